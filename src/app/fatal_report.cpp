@@ -1,0 +1,72 @@
+#include "app/fatal_report.h"
+
+#include <array>
+#include <cstdio>
+#include <utility>
+
+namespace app {
+
+namespace {
+constexpr std::array<std::pair<int, std::string_view>, 18> kMessages = {{
+    {5, "Illegal function call"},
+    {6, "Overflow"},
+    {7, "Out of memory"},
+    {11, "Division by zero"},
+    {14, "Out of string space"},
+    {24, "Device timeout"},
+    {25, "Device fault"},
+    {27, "Out of paper"},
+    {52, "Bad file name or number"},
+    {55, "File already open"},
+    {57, "Device I/O error"},
+    {67, "Too many files"},
+    {68, "Device unavailable"},
+    {70, "Permission denied"},
+    {71, "Disk not ready"},
+    {72, "Disk-media error"},
+    {75, "Path/File access error"},
+    {76, "Path not found"},
+}};
+
+// The program's modules in a fixed order: a report's segment is the position here.
+// Append new modules at the end so that earlier reports keep their meaning.
+constexpr std::array<std::string_view, 10> kModules = {
+    "app/program.cpp",       "app/start_up.cpp",     "console/console_stream.cpp", "console/text_screen.cpp",
+    "console/key_input.cpp", "viewer/info_text.cpp", "viewer/viewer.cpp",          "screens/intro.cpp",
+    "screens/outro.cpp",     "console/program_exit.h",
+};
+
+int ModuleNumber(std::string_view file) {
+  for (std::size_t i = 0; i < kModules.size(); ++i) {
+    const std::string_view module = kModules[i];
+    if (file.size() >= module.size() && file.substr(file.size() - module.size()) == module &&
+        (file.size() == module.size() || file[file.size() - module.size() - 1] == '/'))
+      return static_cast<int>(i + 1);
+  }
+  return 0;
+}
+
+constexpr std::string_view kModuleName = "QVXNFO";
+}  // namespace
+
+std::string_view ErrorMessage(int number) {
+  for (const auto& [n, message] : kMessages)
+    if (n == number) return message;
+  return "Unprintable error";
+}
+
+std::string ErrorPlace(const std::source_location& where) {
+  char place[10];
+  std::snprintf(place, sizeof place, "%04X:%04X", ModuleNumber(where.file_name()) & 0xFFFF,
+                static_cast<unsigned>(where.line()) & 0xFFFF);
+  return place;
+}
+
+std::string FatalReportLines(int number, const std::source_location& where) {
+  std::string module(kModuleName);
+  module.resize(8, ' ');
+  return "\r\n" + std::string(ErrorMessage(number)) + " in " + "module " + module + " at address " +
+         ErrorPlace(where) + "\r\n";
+}
+
+}  // namespace app

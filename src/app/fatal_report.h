@@ -1,0 +1,22 @@
+// The text of the fatal error report: the message of an error number and the place
+// of the failing operation in the segment:offset form.
+#pragma once
+
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+// The message for an error number; "Unprintable error" for one without its own.
+std::string_view ErrorMessage(int number);
+
+// "SSSS:OOOO": the segment is the number of the source module (see kModules in the
+// .cpp, counted from 1; 0000 for a place outside them), the offset its line. The
+// same on every run, and a maintainer finds the operation from it.
+std::string ErrorPlace(const std::source_location& where);
+
+// CR LF, the message, " in module QVXNFO   at address SSSS:OOOO", CR LF.
+std::string FatalReportLines(int number, const std::source_location& where);
+
+}  // namespace app

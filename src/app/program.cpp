@@ -1,0 +1,70 @@
+#include "app/program.h"
+
+#include <atomic>
+#include <string_view>
+
+#include "app/fatal_report.h"
+
+namespace app {
+
+int RunQvxnfo(pc::Machine& machine) {
+  if (const auto refused = CheckVersion(machine)) return *refused;
+  Program program(machine);
+  return program.Run();
+}
+
+Program::Program(pc::Machine& machine)
+    : machine_(machine), start_up_(machine), screen_(machine), streams_(machine) {}
+
+int Program::Run() {
+  try {
+    RunProgram();
+  } catch (const console::ProgramEnd&) {
+    return End();
+  } catch (const console::FatalError& error) {
+    return Report(error);
+  }
+  return End();  // the screen sequence always ends through EndProgram
+}
+
+void Program::RunProgram() {
+  screen_.ClearScreen();
+  console::EndProgram();
+}
+
+int Program::End() {
+  try {
+    streams_.CloseAllStreams();
+  } catch (const console::FatalError& error) {
+    return Report(error);
+  }
+  FinalSteps();
+  return 0;
+}
+
+int Program::Report(const console::FatalError& error) {
+  WriteDirect(machine_.dos, FatalReportLines(error.number, error.where));
+  try {
+    streams_.CloseAllStreams();
+  } catch (const console::FatalError& again) {
+    return Report(again);  // each stream leaves the table before its close, so this ends
+  }
+  if (start_up_.stdin_is_console() && start_up_.stdout_is_console()) PromptForKey();
+  FinalSteps();
+  return kFatalExitCode;
+}
+
+void Program::PromptForKey() {
+  WriteDirect(machine_.dos, "\r\nHit any key to return to system");
+  // A short pause so that a key still held from before is not taken as the answer.
+  for (int count = 0; count < 200 * 1000; ++count) std::atomic_signal_fence(std::memory_order_seq_cst);
+  machine_.dos.FlushAndReadWithoutEcho();
+  WriteDirect(machine_.dos, "\r\n");
+}
+
+void Program::FinalSteps() {
+  screen_.RestoreAtEnd();
+  start_up_.GiveBack();
+}
+
+}  // namespace app

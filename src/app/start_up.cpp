@@ -1,0 +1,85 @@
+#include "app/start_up.h"
+
+#include <array>
+#include <string_view>
+
+#include "console/program_exit.h"
+#include "console/standard_handles.h"
+
+namespace app {
+
+namespace {
+using console::ErrorNumber;
+
+constexpr std::uint8_t kDivideErrorVector = 0x00;
+constexpr std::uint8_t kOverflowVector = 0x04;
+constexpr std::uint8_t kCriticalErrorVector = 0x24;
+
+// What a device error reported through interrupt 24h becomes, by the driver's code.
+ErrorNumber FromCriticalError(const pc::CriticalError& error) {
+  switch (error.code) {
+    case 0x00:  // write-protected
+      return ErrorNumber::kPermissionDenied;
+    case 0x01:  // unknown unit
+      return ErrorNumber::kDeviceUnavailable;
+    case 0x02:  // not ready: a printer or port timing out, or a drive without a disk
+      return error.character_device ? ErrorNumber::kDeviceTimeout : ErrorNumber::kDiskNotReady;
+    case 0x04:  // data error
+    case 0x06:  // seek error
+    case 0x07:  // unknown media
+    case 0x08:  // sector not found
+      return ErrorNumber::kDiskMediaError;
+    case 0x09:  // printer out of paper
+      return ErrorNumber::kOutOfPaper;
+    case 0x0B:  // read fault
+      return ErrorNumber::kDeviceIoError;
+    default:  // unknown command, bad request, write fault, general failure
+      return ErrorNumber::kDeviceFault;
+  }
+}
+
+pc::InterruptHandler Handler(std::function<void(const pc::CriticalError&)> body) {
+  return std::make_shared<const std::function<void(const pc::CriticalError&)>>(std::move(body));
+}
+}  // namespace
+
+void WriteDirect(pc::Dos& dos, std::string_view text) {
+  for (char c : text) dos.DirectConsoleOutput(static_cast<std::uint8_t>(c));
+}
+
+std::optional<int> CheckVersion(pc::Machine& machine) {
+  const pc::DosVersion version = machine.dos.Version();
+  if (version.major < 2) return 1;
+  if (version.major == 2 && version.minor < 10) {
+    WriteDirect(machine.dos, "\r\nRequires DOS 2.10 or later\r\n");
+    return 1;
+  }
+  return std::nullopt;
+}
+
+StartUp::StartUp(pc::Machine& machine)
+    : machine_(machine),
+      stdin_is_console_(console::IsConsole(machine.dos, pc::Dos::kStdin)),
+      stdout_is_console_(console::IsConsole(machine.dos, pc::Dos::kStdout)),
+      break_checking_(machine.dos.BreakChecking()),
+      divide_error_(machine.dos.GetVector(kDivideErrorVector)),
+      overflow_(machine.dos.GetVector(kOverflowVector)),
+      critical_error_(machine.dos.GetVector(kCriticalErrorVector)) {
+  machine.dos.SetBreakChecking(false);
+  machine.dos.SetVector(kDivideErrorVector, Handler([](const pc::CriticalError&) {
+                          console::Fail(ErrorNumber::kDivisionByZero);
+                        }));
+  machine.dos.SetVector(kOverflowVector,
+                        Handler([](const pc::CriticalError&) { console::Fail(ErrorNumber::kOverflow); }));
+  machine.dos.SetVector(kCriticalErrorVector,
+                        Handler([](const pc::CriticalError& e) { console::Fail(FromCriticalError(e)); }));
+}
+
+void StartUp::GiveBack() {
+  machine_.dos.SetVector(kDivideErrorVector, divide_error_);
+  machine_.dos.SetVector(kOverflowVector, overflow_);
+  machine_.dos.SetVector(kCriticalErrorVector, critical_error_);
+  machine_.dos.SetBreakChecking(break_checking_);
+}
+
+}  // namespace app

@@ -1,0 +1,39 @@
+// What the program does before its first screen and gives back at its end: the
+// version check, the state recorded at start, break checking switched off, and the
+// divide-error, overflow and critical-error interrupts taken over.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "pc/machine.h"
+
+namespace app {
+
+// Writes text with DOS's direct console output, that is to standard output.
+void WriteDirect(pc::Dos& dos, std::string_view text);
+
+// The exit code to return at once when DOS is too old to run on; nothing otherwise.
+std::optional<int> CheckVersion(pc::Machine& machine);
+
+class StartUp {
+ public:
+  // Records the start state, switches break checking off, takes over the vectors.
+  explicit StartUp(pc::Machine& machine);
+  // Gives back the vectors and the break setting found at start.
+  void GiveBack();
+
+  bool stdin_is_console() const { return stdin_is_console_; }
+  bool stdout_is_console() const { return stdout_is_console_; }
+
+ private:
+  pc::Machine& machine_;
+  const bool stdin_is_console_;
+  const bool stdout_is_console_;
+  const bool break_checking_;                // the setting found at start
+  pc::InterruptHandler divide_error_;        // the handlers found at start
+  pc::InterruptHandler overflow_;
+  pc::InterruptHandler critical_error_;
+};
+
+}  // namespace app

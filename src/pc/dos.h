@@ -1,0 +1,165 @@
+// MS-DOS as the program sees it through interrupt 21h: a handle table with the
+// standard devices, open by name (reserved device names resolve in any directory),
+// device information, write, read, close, the current drive and directory, the
+// version, the break flag, extended errors, direct console I/O, memory and the
+// interrupt vectors. Tests make any service refuse through `faults`.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc {
+
+class ConsoleDriver;
+class Host;
+class Keyboard;
+
+// DOS error codes, as AX returns them with the carry flag set.
+enum class DosError : std::uint16_t {
+  kNone = 0,
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidHandle = 6,
+  kInsufficientMemory = 8,
+  kInvalidAccessCode = 12,
+  kInvalidDrive = 15,
+  kWriteFault = 29,
+  kReadFault = 30,
+  kGeneralFailure = 31,
+  kSharingViolation = 32,
+  kLockViolation = 33,
+};
+
+// A service's answer: a value, or the error it refused with.
+template <typename T>
+struct DosResult {
+  T value{};
+  DosError error = DosError::kNone;
+  bool ok() const { return error == DosError::kNone; }
+};
+
+struct DosVersion {
+  int major = 5;
+  int minor = 0;
+};
+
+// Device information word (IOCTL 4400h) bits.
+namespace device_info {
+inline constexpr std::uint16_t kConsoleInput = 0x0001;
+inline constexpr std::uint16_t kConsoleOutput = 0x0002;
+inline constexpr std::uint16_t kNullDevice = 0x0004;
+inline constexpr std::uint16_t kRaw = 0x0020;
+inline constexpr std::uint16_t kCharacterDevice = 0x0080;
+}  // namespace device_info
+
+// What a critical-error handler (interrupt 24h) is told: AH bit 7 set for a
+// character device, and the driver's error code from DI.
+struct CriticalError {
+  bool character_device = false;
+  std::uint8_t code = 0;
+};
+
+// An interrupt handler. Vectors compare by identity, so a test can tell that the
+// handlers found at start are the ones in place at the end.
+using InterruptHandler = std::shared_ptr<const std::function<void(const CriticalError&)>>;
+
+// Ways to make the services refuse, for tests. Unset means "works".
+struct DosFaults {
+  DosVersion version{};
+  bool current_directory_fails = false;
+  std::optional<DosError> open;          // 3Dh refuses with this code
+  DosError extended_error = DosError::kNone;  // what 59h reports after a refused open
+  std::optional<DosError> set_device_information;
+  std::optional<DosError> write;         // 40h refuses
+  bool write_takes_nothing = false;      // 40h succeeds but takes no byte
+  std::optional<CriticalError> write_critical;  // 40h meets a device error (interrupt 24h)
+  std::optional<DosError> close;
+  std::size_t free_memory = 560 * 1024;  // bytes the program may still allocate
+};
+
+class Dos {
+ public:
+  static constexpr int kMaxHandles = 20;
+  static constexpr std::uint16_t kStdin = 0;
+  static constexpr std::uint16_t kStdout = 1;
+
+  Dos(Host& host, ConsoleDriver& con, Keyboard& keyboard);
+
+  DosFaults faults;
+
+  // 30h get version.
+  DosVersion Version() const { return faults.version; }
+  // 33h get / set extended break checking.
+  bool BreakChecking() const { return break_checking_; }
+  void SetBreakChecking(bool on) { break_checking_ = on; }
+
+  // 19h current drive (0 = A:); 47h current directory of a drive (1 = A:), as DOS
+  // gives it: from the root, without leading or trailing backslash.
+  std::uint8_t CurrentDrive() const { return current_drive_; }
+  DosResult<std::string> CurrentDirectory(std::uint8_t drive) const;
+  void ChangeDirectory(std::uint8_t drive, std::string directory);
+
+  // 3Dh open an existing file; only devices exist on this machine.
+  DosResult<std::uint16_t> Open(std::string_view path, std::uint8_t access_mode);
+  // 3Eh close handle.
+  DosError Close(std::uint16_t handle);
+  // 40h write to handle; the count taken.
+  DosResult<std::uint16_t> Write(std::uint16_t handle, std::span<const std::uint8_t> bytes);
+  // 3Fh read from handle; 0 bytes read is the end of input.
+  DosResult<std::uint16_t> Read(std::uint16_t handle, std::span<std::uint8_t> buffer);
+  // IOCTL 4400h / 4401h.
+  DosResult<std::uint16_t> GetDeviceInformation(std::uint16_t handle) const;
+  DosError SetDeviceInformation(std::uint16_t handle, std::uint16_t information);
+  // 59h get extended error: the code behind the last refusal.
+  DosError ExtendedError() const { return extended_error_; }
+
+  // 06h direct console output: one byte to standard output, no checks.
+  void DirectConsoleOutput(std::uint8_t byte);
+  // 0Ch with 07h: flush the keyboard buffer, then read a character without echo.
+  std::uint8_t FlushAndReadWithoutEcho();
+
+  // 48h / 49h memory, counted in bytes.
+  bool Allocate(std::size_t bytes);
+  void Free(std::size_t bytes);
+
+  // 35h get / 25h set interrupt vector.
+  InterruptHandler GetVector(std::uint8_t number) const { return vectors_[number]; }
+  void SetVector(std::uint8_t number, InterruptHandler handler) { vectors_[number] = std::move(handler); }
+
+  int open_handles() const;
+
+ private:
+  enum class Device { kNone, kConsole, kStdin, kStdout, kNull, kAux, kPrinter };
+  struct OpenFile {
+    Device device = Device::kNone;
+    std::uint16_t information = 0;
+  };
+
+  static std::optional<Device> ReservedDevice(std::string_view path);
+  std::uint16_t InformationFor(Device device) const;
+  DosResult<std::uint16_t> Refuse(DosError error);
+  void ToConsole(std::uint8_t byte, bool raw);
+
+  Host& host_;
+  ConsoleDriver& con_;
+  Keyboard& keyboard_;
+  std::array<OpenFile, kMaxHandles> handles_{};
+  std::array<InterruptHandler, 256> vectors_{};
+  std::uint8_t current_drive_ = 2;  // C:
+  std::array<std::string, 26> directories_{};
+  bool break_checking_ = false;
+  DosError extended_error_ = DosError::kNone;
+  int cooked_column_ = 0;  // DOS's own column count, for tab stops in cooked output
+};
+
+}  // namespace pc
