@@ -1,0 +1,371 @@
+"""qvxnfo and less side by side on an 80 x 25 pseudo-terminal: bytes on the wire,
+key-to-last-byte latency, start-up, idle cost and peak memory, as one table.
+
+Both programs are run in one invocation, alternating, `--runs` times each; the table
+shows medians with the minimum and maximum. `bench/run` builds what this needs and
+calls it; see bench/README.md for the method.
+"""
+
+import argparse
+import os
+import statistics
+import sys
+import tempfile
+import time
+from dataclasses import dataclass, field
+
+from pty_session import Session, now_ns
+from terminal import Terminal
+
+PAGE_DOWN = b"\x1b[6~"
+PAGE_UP = b"\x1b[5~"
+REGIONS = ("top", "middle", "bottom")
+MOVES = ("line down", "line up", "page down", "page up")
+
+
+@dataclass
+class Viewer:
+    """One program as a viewer of the document: its keys and its window."""
+
+    name: str
+    argv: list
+    keys: dict  # move -> bytes typed
+    window: int  # document lines in view
+    checked_rows: int  # screen rows that show document lines or blanks only
+    max_top: int  # the last line that can be on top
+    first_key: bytes | None  # the key that leaves a start picture, if there is one
+    leave: bytes
+
+    def moved(self, top, move):
+        step = {"line down": 1, "line up": -1, "page down": self.window, "page up": -self.window}[move]
+        return max(1, min(self.max_top, top + step))
+
+    def plan(self):
+        """The scroll part of a run: (region, move, top before, top after), where a
+        move of None is a step that is not measured."""
+        steps, top = [], 1
+        for region in REGIONS:
+            start = {"top": 1, "middle": 12, "bottom": self.max_top - 1}[region]
+            if start != top:
+                steps.append((region, None, top, start))
+                top = start
+            moves = MOVES if region != "bottom" else ("line down", "line up", None, "page up", "page down")
+            for move in moves:
+                after = self.moved(top, move or "line down")
+                steps.append((region, move, top, after))
+                top = after
+        return steps
+
+    def keys_for(self, move, top, after):
+        return self.keys[move] if move else self.keys["line down"] * (after - top)
+
+    def lines_moved(self, region, move):
+        n = next(abs(after - top) for r, m, top, after in self.plan() if (r, m) == (region, move))
+        return f"{n} line" if n == 1 else f"{n} lines"
+
+    def expected_rows(self, document, top):
+        lines = [document[i] if i < len(document) else "" for i in range(top - 1, top - 1 + self.window)]
+        return (lines + [""] * self.checked_rows)[: self.checked_rows]
+
+
+@dataclass
+class Results:
+    values: dict = field(default_factory=dict)  # (metric, program) -> list of figures
+    notes: list = field(default_factory=list)
+    frame_checks: int = 0
+    mismatches: list = field(default_factory=list)
+
+    def add(self, metric, program, value):
+        self.values.setdefault((metric, program), [])
+        if value is not None:
+            self.values[(metric, program)].append(value)
+
+    def note(self, text):
+        if text not in self.notes:
+            self.notes.append(text)
+
+
+class Bench:
+    def __init__(self, args, document):
+        self.args = args
+        self.document = document
+        self.results = Results()
+        self.quiet = args.quiet_ms / 1000
+        self.home = tempfile.mkdtemp(prefix="qvxnfo-bench-home-")
+        self.env = {
+            "TERM": "xterm-256color",
+            "LANG": "C.UTF-8",
+            "LC_ALL": "C.UTF-8",
+            "HOME": self.home,  # no user settings for either program
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "LESS": "",
+            "LESSHISTFILE": "-",
+        }
+        if args.colorterm:
+            self.env["COLORTERM"] = args.colorterm
+
+    # -- running ---------------------------------------------------------------------
+
+    def start(self, viewer):
+        term = Terminal(announces_sync=not self.args.no_sync)
+        return Session(self.args.probe, viewer.argv, self.env, term)
+
+    def key(self, session, keys):
+        return session.key(keys, self.args.first_timeout, self.quiet)
+
+    def check(self, session, viewer, top, context):
+        if session.closed:
+            return
+        self.results.frame_checks += 1
+        want = viewer.expected_rows(self.document, top)
+        got = session.term.lines()[: viewer.checked_rows]
+        for row, (w, g) in enumerate(zip(want, got), start=1):
+            if w.rstrip() != g:
+                self.results.mismatches.append(f"{viewer.name}, {context}: row {row} shows {g!r}, expected {w!r}")
+                return
+
+    def idle(self, session, viewer, metric_prefix):
+        clock_tick = os.sysconf("SC_CLK_TCK")
+        started = time.monotonic()
+        ticks, switches = session.cpu_ticks(), session.context_switches()
+        nbytes = session.drain(self.args.idle)
+        elapsed = time.monotonic() - started
+        ticks_after, switches_after = session.cpu_ticks(), session.context_switches()
+        if ticks is None or ticks_after is None:
+            return
+        self.results.add(f"{metric_prefix}: CPU, % of a core", viewer.name, 100 * (ticks_after - ticks) / clock_tick / elapsed)
+        self.results.add(f"{metric_prefix}: wake-ups per second", viewer.name, (switches_after - switches) / elapsed)
+        if nbytes:
+            self.results.note(f"{viewer.name} wrote {nbytes} bytes while waiting ({metric_prefix})")
+
+    def record_key(self, viewer, metric, out):
+        self.results.add(f"{metric}, bytes", viewer.name, out.nbytes)
+        self.results.add(f"{metric}, key to last byte, ms", viewer.name, out.latency_ms)
+        if out.nbytes == 0:
+            self.results.note(f"{viewer.name} sent nothing for {metric}")
+
+    def session(self, viewer):
+        """One measured run: start-up, waiting, the scrolls, the way out."""
+        s = self.start(viewer)
+        first = s.collect(s.exec_ns, self.args.first_timeout, self.quiet)
+        self.results.add("start-up: exec to first frame, ms", viewer.name, first.latency_ms)
+        self.results.add("start-up: first frame, bytes", viewer.name, first.nbytes)
+        steps = [lambda: self.idle(s, viewer, "idle at the start")]
+        if viewer.first_key is not None:
+            steps.append(lambda: self.leave_intro(s, viewer))
+        steps += [lambda: self.scroll_region(s, viewer, "top"),
+                  lambda: self.idle(s, viewer, "idle in the viewer"),
+                  lambda: self.scroll_region(s, viewer, "middle"),
+                  lambda: self.scroll_region(s, viewer, "bottom"),
+                  lambda: self.leave(s, viewer)]
+        ended_early = False
+        for step in steps:
+            if s.closed:
+                ended_early = True
+                break
+            step()
+        usage = self.finish(s, viewer)
+        if ended_early:
+            self.results.note(f"{viewer.name} ended before its run was over: exit status {usage.status >> 8}, "
+                              f"{(usage.ended_ns - s.exec_ns) / 1e6:.1f} ms after exec")
+
+    def leave_intro(self, s, viewer):
+        out = self.key(s, viewer.first_key)
+        self.record_key(viewer, "intro to viewer", out)
+        self.check(s, viewer, 1, "first window")
+
+    def scroll_region(self, s, viewer, region):
+        for r, move, top, after in viewer.plan():
+            if r != region:
+                continue
+            out = self.key(s, viewer.keys_for(move, top, after))
+            if move:
+                self.record_key(viewer, f"{region}: {move}", out)
+            self.check(s, viewer, after, f"{region} after {move or f'{after - top} lines down'}")
+
+    def leave(self, s, viewer):
+        if viewer.name == "qvxnfo":
+            self.record_key(viewer, "Escape to the outro", self.key(s, viewer.leave))
+        else:
+            s.send(viewer.leave)
+
+    def finish(self, s, viewer):
+        usage = s.finish(self.args.first_timeout)
+        if usage.killed:
+            self.results.note(f"{viewer.name} did not end by itself; it was stopped")
+        self.results.add("peak resident memory, MB", viewer.name, usage.maxrss_kib / 1024)
+        self.note_unanswered(s, viewer)
+        return usage
+
+    def note_unanswered(self, s, viewer):
+        for query in sorted(set(s.term.unanswered)):
+            self.results.note(f"{viewer.name} sent a query this harness does not answer: {query}")
+
+    def scripted_run(self, viewer):
+        """The whole run typed ahead in one go, as soon as the terminal is raw."""
+        keys = [] if viewer.first_key is None else [viewer.first_key]
+        keys += [viewer.keys_for(move, top, after) for _, move, top, after in viewer.plan()]
+        keys.append(viewer.leave)
+        s = self.start(viewer)
+        if not s.wait_for_raw_mode(self.args.first_timeout):
+            self.results.note(f"{viewer.name} never left line mode; the scripted keys went in anyway")
+        s.send(b"".join(keys))
+        usage = s.finish(self.args.first_timeout + 10)
+        if usage.killed:
+            self.results.note(f"{viewer.name} did not end by itself in the scripted run; it was stopped")
+        else:
+            self.results.add("whole scripted run, exec to exit, ms", viewer.name, (usage.ended_ns - s.exec_ns) / 1e6)
+
+    def run(self, viewers):
+        for n in range(self.args.runs):
+            for viewer in viewers if n % 2 == 0 else reversed(viewers):
+                self.session(viewer)
+                self.scripted_run(viewer)
+            print(f"run {n + 1} of {self.args.runs} done", file=sys.stderr)
+        return self.results
+
+
+# -- the table -----------------------------------------------------------------------
+
+
+def table_rows(results, viewers):
+    """(label, metric) in table order; scroll rows say how many lines each program moved."""
+    rows = [("start-up: exec to first frame complete, ms", "start-up: exec to first frame, ms"),
+            ("start-up: first frame, bytes", "start-up: first frame, bytes"),
+            ("intro to viewer (space), key to last byte, ms", "intro to viewer, key to last byte, ms"),
+            ("intro to viewer (space), bytes", "intro to viewer, bytes")]
+    for region in REGIONS:
+        for move in MOVES:
+            counts = [v.lines_moved(region, move) for v in viewers]
+            moved = counts[0] if len(set(counts)) == 1 else " | ".join(c.split()[0] for c in counts) + " lines"
+            for suffix in (", bytes", ", key to last byte, ms"):
+                rows.append((f"{region}: {move}, {moved}{suffix}", f"{region}: {move}{suffix}"))
+    rows += [("idle at the start (qvxnfo: the intro), CPU % of a core", "idle at the start: CPU, % of a core"),
+             ("idle in the viewer, CPU % of a core", "idle in the viewer: CPU, % of a core"),
+             ("idle at the start (qvxnfo: the intro), wake-ups a second", "idle at the start: wake-ups per second"),
+             ("idle in the viewer, wake-ups a second", "idle in the viewer: wake-ups per second")]
+    for metric in ("peak resident memory, MB", "Escape to the outro, key to last byte, ms",
+                   "Escape to the outro, bytes", "whole scripted run, exec to exit, ms"):
+        rows.append((metric, metric))
+    return [(label, metric) for label, metric in rows if any((metric, v.name) in results.values for v in viewers)]
+
+
+def format_figure(metric, value):
+    if metric.endswith("bytes"):
+        return f"{value:,.0f}"
+    return f"{value:.2f}" if value >= 0.995 or value == 0 else f"{value:.3f}"
+
+
+def cell(metric, values):
+    if not values:
+        return "-"
+    text = format_figure(metric, statistics.median(values))
+    if len(values) > 1:
+        text += f" ({format_figure(metric, min(values))}-{format_figure(metric, max(values))})"
+    return text
+
+
+def print_table(results, viewers, out):
+    rows = []
+    for label, metric in table_rows(results, viewers):
+        values = [results.values.get((metric, v.name), []) for v in viewers]
+        meds = [statistics.median(v) if v else None for v in values]
+        a, b = meds
+        ratio = "-" if a is None or b is None or b == 0 else f"{a / b:.2f}"
+        rows.append((label, *(cell(metric, v) for v in values), ratio))
+    header = ("metric: median (min-max)", *(v.name for v in viewers), "ratio")
+    widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
+    for r in [header] + rows:
+        print("  ".join(c.ljust(w) if i == 0 else c.rjust(w) for i, (c, w) in enumerate(zip(r, widths))), file=out)
+
+
+def median_of(results, metric, name):
+    values = results.values.get((metric, name), [])
+    return statistics.median(values) if values else None
+
+
+def targets(results):
+    """(target, [(metric, qvxnfo median, less median, met)]) for the goals set against less."""
+    line = [f"{r}: {m}, bytes" for r in REGIONS for m in MOVES[:2]]
+    page = [f"{r}: {m}, bytes" for r in REGIONS for m in MOVES[2:]]
+    latency = [f"{r}: {m}, key to last byte, ms" for r in REGIONS for m in MOVES]
+    goals = [
+        ("one-line scroll bytes at or below less's", line, lambda q, l: q <= l),
+        ("page scroll bytes at or below less's + 10%", page, lambda q, l: q <= 1.1 * l),
+        ("key to last byte under 1 ms and at or below less's", latency, lambda q, l: q < 1 and q <= l),
+        ("idle CPU under 1% of a core", ["idle at the start: CPU, % of a core", "idle in the viewer: CPU, % of a core"],
+         lambda q, l: q < 1),
+        ("start-up to the first complete frame at or below less's", ["start-up: exec to first frame, ms"],
+         lambda q, l: q <= l),
+        ("peak resident memory at or below less's", ["peak resident memory, MB"], lambda q, l: q <= l),
+        ("Escape to the outro under 25 ms", ["Escape to the outro, key to last byte, ms"], lambda q, l: q < 25),
+    ]
+    out = []
+    for text, metrics, test in goals:
+        checks = []
+        for metric in metrics:
+            q, l = median_of(results, metric, "qvxnfo"), median_of(results, metric, "less")
+            needs_less = "less's" in text
+            if q is None or (needs_less and l is None):
+                checks.append((metric, q, l, None))
+            else:
+                checks.append((metric, q, l, test(q, 0 if l is None else l)))
+        out.append((text, checks))
+    return out
+
+
+def print_targets(results, out):
+    print("\ntargets (qvxnfo against less in this run, medians):", file=out)
+    for text, checks in targets(results):
+        if any(met is None for *_, met in checks):
+            verdict = "not measured"
+        else:
+            verdict = "met" if all(met for *_, met in checks) else "MISSED"
+        print(f"  {verdict:12} {text}", file=out)
+        for metric, q, l, met in checks:
+            if met is False:
+                vs = "" if l is None else f" vs {format_figure(metric, l)}"
+                print(f"  {'':12}   {metric}: {format_figure(metric, q)}{vs}", file=out)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--qvxnfo", required=True, help="the release build of qvxnfo")
+    parser.add_argument("--less", default="less")
+    parser.add_argument("--document", required=True, help="the info document as UTF-8 text, one line a line")
+    parser.add_argument("--probe", required=True, help="bench_exec_probe")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--idle", type=float, default=3.0, help="seconds of waiting for the idle figures")
+    parser.add_argument("--quiet-ms", type=float, default=100.0, help="a gap this long ends a frame")
+    parser.add_argument("--first-timeout", type=float, default=2.0, help="seconds to wait for a first byte")
+    parser.add_argument("--no-sync", action="store_true", help="the terminal does not announce mode 2026")
+    parser.add_argument("--colorterm", default="", help="COLORTERM for both programs (unset by default)")
+    args = parser.parse_args()
+
+    with open(args.document, encoding="utf-8") as f:
+        document = f.read().split("\n")
+    if document and document[-1] == "":
+        document.pop()
+    keys = {"line down": b"z", "line up": b"a", "page down": PAGE_DOWN, "page up": PAGE_UP}
+    less_keys = {"line down": b"j", "line up": b"k", "page down": PAGE_DOWN, "page up": PAGE_UP}
+    viewers = [
+        Viewer("qvxnfo", [args.qvxnfo], keys, 23, 25, 45, b" ", b"\x1b"),
+        Viewer("less", [args.less, args.document], less_keys, 24, 24, len(document) - 23, None, b"q"),
+    ]
+    results = Bench(args, document).run(viewers)
+    print_table(results, viewers, sys.stdout)
+    print_targets(results, sys.stdout)
+    print_checks(results)
+
+
+def print_checks(results):
+    bad = len(results.mismatches)
+    print(f"\nframes checked against the document: {results.frame_checks}, wrong: {bad}")
+    for line in results.mismatches[:5]:
+        print("  " + line)
+    for line in results.notes:
+        print("note: " + line)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,338 @@
+"""A small model of the terminal the benchmarked programs draw on.
+
+It keeps the characters of an 80 x 25 screen (colours are not kept), so that the
+harness can check that each measured frame shows what it should, and it answers the
+queries a program may send a terminal, as a terminal of the xterm family would, so
+that no program waits for an answer that never comes.
+"""
+
+import codecs
+
+ESC = "\x1b"
+
+
+class Terminal:
+    def __init__(self, rows=25, cols=80, announces_sync=True):
+        self.rows = rows
+        self.cols = cols
+        self.announces_sync = announces_sync  # answers DEC mode 2026 as one it knows
+        self.main = self._blank_screen()
+        self.alternate = self._blank_screen()
+        self.screen = self.main  # the buffer now shown
+        self.row = 0  # cursor, 0-based
+        self.col = 0
+        self.wrap_pending = False  # a character went into the last column
+        self.autowrap = True
+        self.top = 0  # scroll region, inclusive rows
+        self.bottom = rows - 1
+        self.saved = (0, 0)
+        self.modes = {}  # DEC private mode number -> set
+        self.bells = 0
+        self.unanswered = []  # queries this model does not know how to answer
+        self._decoder = codecs.getincrementaldecoder("utf-8")(errors="replace")
+        self._state = self._ground
+        self._sequence = ""
+        self._replies = []
+
+    # -- the screen as text ------------------------------------------------------
+
+    def row_text(self, row):
+        """Row `row` (0-based) as text, trailing blanks dropped."""
+        return "".join(self.screen[row]).rstrip()
+
+    def lines(self):
+        return [self.row_text(r) for r in range(self.rows)]
+
+    # -- input ---------------------------------------------------------------------
+
+    def feed(self, data):
+        """Takes bytes the program wrote; returns the bytes a terminal would answer."""
+        for ch in self._decoder.decode(data):
+            self._state(ch)
+        replies, self._replies = self._replies, []
+        return b"".join(replies)
+
+    def _ground(self, ch):
+        if ch == ESC:
+            self._state, self._sequence = self._escape, ""
+        elif ord(ch) < 0x20 or ch == "\x7f":
+            self._control(ch)
+        else:
+            self._print(ch)
+
+    def _escape(self, ch):
+        self._state = self._ground
+        if ch == "[":
+            self._state, self._sequence = self._csi, ""
+        elif ch == "]":
+            self._state, self._sequence = self._osc, ""
+        elif ch in "P_^X":
+            self._state, self._sequence = self._string, ""
+        elif ch in "()*+#% ":
+            self._state = self._skip_one  # charset designation and the like
+        else:
+            self._escape_final(ch)
+
+    def _skip_one(self, _ch):
+        self._state = self._ground
+
+    def _csi(self, ch):
+        if ch == ESC:
+            self._state = self._escape  # an aborted sequence
+        elif 0x40 <= ord(ch) <= 0x7E:
+            self._state = self._ground
+            self._csi_final(self._sequence, ch)
+        else:
+            self._sequence += ch
+
+    def _osc(self, ch):
+        if ch == "\x07":
+            self._state = self._ground
+            self._osc_done(self._sequence)
+        elif ch == ESC:
+            self._state = self._string_escape
+            self._pending_osc = True
+        else:
+            self._sequence += ch
+
+    def _string(self, ch):
+        if ch == ESC:
+            self._state = self._string_escape
+            self._pending_osc = False
+        elif ch == "\x07":
+            self._state = self._ground
+        else:
+            self._sequence += ch
+
+    def _string_escape(self, ch):
+        self._state = self._ground
+        if self._pending_osc:
+            self._osc_done(self._sequence)
+        elif self._sequence.startswith("$q") or self._sequence.startswith("+q"):
+            self.unanswered.append("DCS " + self._sequence)
+        if ch != "\\":
+            self._escape(ch)
+
+    # -- what the characters do ----------------------------------------------------
+
+    def _control(self, ch):
+        if ch == "\r":
+            self.col, self.wrap_pending = 0, False
+        elif ch in "\n\x0b\x0c":
+            self._line_feed()
+        elif ch == "\b":
+            self.col, self.wrap_pending = max(0, self.col - 1), False
+        elif ch == "\t":
+            self.col, self.wrap_pending = min(self.cols - 1, (self.col // 8 + 1) * 8), False
+        elif ch == "\x07":
+            self.bells += 1
+
+    def _print(self, ch):
+        if self.wrap_pending and self.autowrap:
+            self.col = 0
+            self._line_feed()
+        self.wrap_pending = False
+        self.screen[self.row][self.col] = ch
+        self.last_printed = ch
+        if self.col == self.cols - 1:
+            self.wrap_pending = True
+        else:
+            self.col += 1
+
+    def _escape_final(self, ch):
+        if ch == "7":
+            self.saved = (self.row, self.col)
+        elif ch == "8":
+            self.row, self.col = self.saved
+            self.wrap_pending = False
+        elif ch == "D":
+            self._line_feed()
+        elif ch == "E":
+            self.col = 0
+            self._line_feed()
+        elif ch == "M":
+            self._reverse_line_feed()
+        elif ch == "c":
+            self.__init__(self.rows, self.cols, self.announces_sync)
+
+    def _csi_final(self, body, final):
+        private = body[:1] if body[:1] in "?<=>" else ""
+        body = body[len(private):]
+        intermediates = "".join(c for c in body if 0x20 <= ord(c) <= 0x2F)
+        params = [int(p) if p.isdigit() else None for p in body.rstrip(intermediates).split(";")] if body else []
+        if private or intermediates:
+            self._csi_special(private, intermediates, params, final)
+            return
+        n = (params[0] if params and params[0] else 1)
+        self.wrap_pending = False
+        match final:
+            case "@":  # insert characters
+                line = self.screen[self.row]
+                line[self.col:] = ([" "] * n + line[self.col:])[: self.cols - self.col]
+            case "A":  # cursor up
+                self.row = max(self.top if self.row >= self.top else 0, self.row - n)
+            case "B" | "e":  # cursor down
+                self.row = min(self.bottom if self.row <= self.bottom else self.rows - 1, self.row + n)
+            case "C" | "a":  # cursor forward
+                self.col = min(self.cols - 1, self.col + n)
+            case "D":  # cursor back
+                self.col = max(0, self.col - n)
+            case "E":  # cursor to the start of a later line
+                self.row, self.col = min(self.rows - 1, self.row + n), 0
+            case "F":  # cursor to the start of an earlier line
+                self.row, self.col = max(0, self.row - n), 0
+            case "G" | "`":  # cursor to a column
+                self.col = min(self.cols, n) - 1
+            case "d":  # cursor to a row
+                self.row = min(self.rows, n) - 1
+            case "H" | "f":  # cursor position
+                self.row = min(self.rows, self._param(params, 0)) - 1
+                self.col = min(self.cols, self._param(params, 1)) - 1
+            case "J":  # erase in display
+                self._erase_display(params[0] if params and params[0] is not None else 0)
+            case "K":  # erase in line
+                self._erase_line(params[0] if params and params[0] is not None else 0)
+            case "L":  # insert lines
+                if self.top <= self.row <= self.bottom:
+                    self._scroll_down(self.row, self.bottom, n)
+                    self.col = 0
+            case "M":  # delete lines
+                if self.top <= self.row <= self.bottom:
+                    self._scroll_up(self.row, self.bottom, n)
+                    self.col = 0
+            case "P":  # delete characters
+                line = self.screen[self.row]
+                line[self.col:] = (line[self.col + n:] + [" "] * n)[: self.cols - self.col]
+            case "S":  # scroll up
+                self._scroll_up(self.top, self.bottom, n)
+            case "T":  # scroll down
+                self._scroll_down(self.top, self.bottom, n)
+            case "X":  # erase characters
+                line = self.screen[self.row]
+                for c in range(self.col, min(self.cols, self.col + n)):
+                    line[c] = " "
+            case "b":  # repeat the last character
+                for _ in range(n):
+                    self._print(getattr(self, "last_printed", " "))
+            case "r":  # scroll region
+                top = self._param(params, 0) - 1
+                bottom = (params[1] if len(params) > 1 and params[1] else self.rows) - 1
+                if top < bottom:
+                    self.top, self.bottom = top, min(bottom, self.rows - 1)
+                    self.row, self.col = 0, 0
+            case "s":  # save cursor
+                self.saved = (self.row, self.col)
+            case "u":  # restore cursor
+                self.row, self.col = self.saved
+            case "n":  # device status report
+                if n == 5:
+                    self._reply("\x1b[0n")
+                elif n == 6:
+                    self._reply(f"\x1b[{self.row + 1};{self.col + 1}R")
+            case "c":  # primary device attributes
+                self._reply("\x1b[?62;22c")
+            case "t":  # window operations
+                if params and params[0] == 18:
+                    self._reply(f"\x1b[8;{self.rows};{self.cols}t")
+            case "m" | "h" | "l" | "q":  # rendition, ANSI modes, cursor style: no cells change
+                pass
+
+    def _csi_special(self, private, intermediates, params, final):
+        if private == "?" and final in "hl":
+            for mode in params:
+                self._set_mode(mode, final == "h")
+        elif private == "?" and intermediates == "$" and final == "p":  # request a mode
+            mode = params[0] if params else None
+            self._reply(f"\x1b[?{mode};{self._mode_report(mode)}$y")
+        elif private == ">" and final == "c":  # secondary device attributes
+            self._reply("\x1b[>41;390;0c")
+        elif private == "?" and final == "n" and params and params[0] == 6:
+            self._reply(f"\x1b[?{self.row + 1};{self.col + 1}R")
+        elif final in "nc" or (final == "q" and private == ">") or (final == "u" and private == "?"):
+            self.unanswered.append(f"CSI {private}{';'.join(map(str, params))}{intermediates}{final}")
+
+    def _osc_done(self, body):
+        if body.endswith(";?"):
+            self.unanswered.append("OSC " + body)
+
+    def _set_mode(self, mode, on):
+        self.modes[mode] = on
+        if mode == 7:
+            self.autowrap = on
+        elif mode in (47, 1047, 1049):
+            if mode == 1049 and on:
+                self.saved = (self.row, self.col)
+            self.screen = self.alternate if on else self.main
+            if on:
+                self.alternate[:] = self._blank_screen()
+            elif mode == 1049:
+                self.row, self.col = self.saved
+
+    def _mode_report(self, mode):
+        known = {7, 25, 47, 1047, 1049, 1, 12}
+        if mode == 2026:
+            if not self.announces_sync:
+                return 0
+            return 1 if self.modes.get(mode) else 2
+        if mode in known:
+            return 1 if self.modes.get(mode, mode in (7, 25)) else 2
+        return 0
+
+    # -- screen operations ---------------------------------------------------------
+
+    def _blank_screen(self):
+        return [[" "] * self.cols for _ in range(self.rows)]
+
+    def _blank_row(self):
+        return [" "] * self.cols
+
+    @staticmethod
+    def _param(params, i):
+        return params[i] if len(params) > i and params[i] else 1
+
+    def _line_feed(self):
+        self.wrap_pending = False
+        if self.row == self.bottom:
+            self._scroll_up(self.top, self.bottom, 1)
+        elif self.row < self.rows - 1:
+            self.row += 1
+
+    def _reverse_line_feed(self):
+        self.wrap_pending = False
+        if self.row == self.top:
+            self._scroll_down(self.top, self.bottom, 1)
+        elif self.row > 0:
+            self.row -= 1
+
+    def _scroll_up(self, top, bottom, n):
+        n = min(n, bottom - top + 1)
+        del self.screen[top:top + n]
+        for _ in range(n):
+            self.screen.insert(bottom - n + 1, self._blank_row())
+
+    def _scroll_down(self, top, bottom, n):
+        n = min(n, bottom - top + 1)
+        del self.screen[bottom - n + 1:bottom + 1]
+        for _ in range(n):
+            self.screen.insert(top, self._blank_row())
+
+    def _erase_display(self, how):
+        if how == 0:
+            self._erase_line(0)
+            rows = range(self.row + 1, self.rows)
+        elif how == 1:
+            self._erase_line(1)
+            rows = range(0, self.row)
+        else:
+            rows = range(self.rows)
+        for r in rows:
+            self.screen[r] = self._blank_row()
+
+    def _erase_line(self, how):
+        line = self.screen[self.row]
+        span = {0: range(self.col, self.cols), 1: range(0, self.col + 1)}.get(how, range(self.cols))
+        for c in span:
+            line[c] = " "
+
+    def _reply(self, text):
+        self._replies.append(text.encode("ascii"))
