@@ -1,0 +1,92 @@
+"""Checks of the terminal model the harness judges frames by (python3 -m unittest)."""
+
+import unittest
+
+from terminal import Terminal
+
+
+def screen_after(*chunks, **kwargs):
+    term = Terminal(**kwargs)
+    for chunk in chunks:
+        term.feed(chunk)
+    return term
+
+
+class DrawingTest(unittest.TestCase):
+    def test_cursor_moves_and_text(self):
+        cases = [  # output, row, expected text of that row
+            (b"\x1b[3;5Hab", 2, "    ab"),
+            (b"\x1b[2;1Habc\x1b[2Dx", 1, "axc"),
+            (b"\x1b[2;3Hab\rc", 1, "c ab"),
+            (b"\x1b[1;1Hab\x1b[3Cc", 0, "ab   c"),
+            (b"\x1b[4;1Hx\x1b[5bq", 3, "xxxxxxq"),
+            (b"\x1b[1;1H\xe2\x94\x8c\xe2\x94\x80\xe2\x88\x99", 0, "┌─∙"),
+            (b"\x1b[5;10Hz\x1b[1Gy\x1b[6dw", 5, " w"),
+        ]
+        for output, row, text in cases:
+            with self.subTest(output=output):
+                self.assertEqual(screen_after(output).row_text(row), text)
+
+    def test_autowrap_off_keeps_the_last_column(self):
+        term = screen_after(b"\x1b[?7l\x1b[1;79Habcd")
+        self.assertEqual(term.row_text(0)[-2:], "ad")
+        self.assertEqual(term.row_text(1), "")
+        wrapped = screen_after(b"\x1b[1;80Hab")
+        self.assertEqual((wrapped.row_text(0)[-1], wrapped.row_text(1)), ("a", "b"))
+
+    def test_erasing(self):
+        full = b"".join(b"\x1b[%d;1H" % r + b"#" * 80 for r in range(1, 26))
+        term = screen_after(full, b"\x1b[2;5H\x1b[K\x1b[3;5H\x1b[1K\x1b[4;1H\x1b[2K\x1b[5;3H\x1b[2X")
+        self.assertEqual(term.lines()[1:5], ["#" * 4, " " * 5 + "#" * 75, "", "##  " + "#" * 76])
+        self.assertEqual(screen_after(full, b"\x1b[2J").lines(), [""] * 25)
+        self.assertEqual(screen_after(full, b"\x1b[24;1H\x1b[J").lines()[22:], ["#" * 80, "", ""])
+
+    def test_scrolling_inside_a_region(self):
+        rows = b"".join(b"\x1b[%d;1H%d" % (r, r) for r in range(1, 26))
+        cases = [  # output, rows 1 to 5 afterwards, row 25 afterwards
+            (b"\x1b[2;4r\x1b[S", ["1", "3", "4", "", "5"], "25"),
+            (b"\x1b[2;4r\x1b[2T", ["1", "", "", "2", "5"], "25"),
+            (b"\x1b[1;23r\x1b[23;1H\n", ["2", "3", "4", "5", "6"], "25"),
+            (b"\x1b[2;1H\x1b[L", ["1", "", "2", "3", "4"], "24"),
+            (b"\x1b[2;1H\x1b[2M", ["1", "4", "5", "6", "7"], ""),
+            (b"\x1b[1;1H\x1bM", ["", "1", "2", "3", "4"], "24"),
+        ]
+        for output, top, bottom in cases:
+            with self.subTest(output=output):
+                lines = screen_after(rows, output).lines()
+                self.assertEqual((lines[:5], lines[24]), (top, bottom))
+
+    def test_a_sequence_split_across_writes(self):
+        term = screen_after(b"\x1b[1", b"0;2", b"0Hx\xe2\x94", b"\x80")
+        self.assertEqual(term.row_text(9), " " * 19 + "x─")
+
+    def test_the_alternate_screen_leaves_the_main_one_as_it_was(self):
+        term = screen_after(b"\x1b[1;1Hmain\x1b[?1049h\x1b[1;1Halt")
+        self.assertEqual(term.row_text(0), "alt")
+        term.feed(b"\x1b[?1049l")
+        self.assertEqual(term.row_text(0), "main")
+
+
+class AnswerTest(unittest.TestCase):
+    def test_queries_get_a_terminal_s_answers(self):
+        cases = [  # output, announces sync, answer
+            (b"\x1b[c", True, b"\x1b[?62;22c"),
+            (b"\x1b[5n", True, b"\x1b[0n"),
+            (b"\x1b[3;7H\x1b[6n", True, b"\x1b[3;7R"),
+            (b"\x1b[?2026$p", True, b"\x1b[?2026;2$y"),
+            (b"\x1b[?2026h\x1b[?2026$p", True, b"\x1b[?2026;1$y"),
+            (b"\x1b[?2026$p", False, b"\x1b[?2026;0$y"),
+            (b"\x1b[18t", True, b"\x1b[8;25;80t"),
+            (b"\x1b[1;1Hplain text\x1b[0m", True, b""),
+        ]
+        for output, sync, answer in cases:
+            with self.subTest(output=output, sync=sync):
+                self.assertEqual(Terminal(announces_sync=sync).feed(output), answer)
+
+    def test_unknown_queries_are_noted(self):
+        term = screen_after(b"\x1b]11;?\x1b\\", b"\x1bP+q544e\x1b\\")
+        self.assertEqual(term.unanswered, ["OSC 11;?", "DCS +q544e"])
+
+
+if __name__ == "__main__":
+    unittest.main()
