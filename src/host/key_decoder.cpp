@@ -14,9 +14,16 @@ constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kBackspaceByte = 0x08;
 constexpr std::uint8_t kDelete = 0x7F;
 
-// Index: a control byte. Value: the key that Ctrl turns into it.
+// Index: a control byte. Value: the key that Ctrl turns into it (Tab, Enter and
+// Escape aside, which are keys of their own).
 constexpr std::string_view kControlByteKeys = "2abcdefghijklmnopqrstuvwxyz[\\]6-";
-static_assert(kControlByteKeys.size() == 0x20);
+
+constexpr bool EveryControlByteHasAKey() {
+  for (char c : kControlByteKeys)
+    if (!TypedCharacter(static_cast<std::uint8_t>(c))) return false;
+  return kControlByteKeys.size() == 0x20;
+}
+static_assert(EveryControlByteHasAKey());
 
 // The key a byte stands for when it comes alone (after ESC, Alt is added to it).
 std::optional<KeyPress> TypedKey(std::uint8_t byte, std::uint8_t erase) {
