@@ -114,15 +114,18 @@ class Bench:
         return session.key(keys, self.args.first_timeout, self.quiet)
 
     def check(self, session, viewer, top, context):
+        """Whether the screen shows the window with line `top` on top; the figures of
+        a wrong frame say nothing, so they are left out of the table."""
         if session.closed:
-            return
+            return False
         self.results.frame_checks += 1
         want = viewer.expected_rows(self.document, top)
         got = session.term.lines()[: viewer.checked_rows]
         for row, (w, g) in enumerate(zip(want, got), start=1):
             if w.rstrip() != g:
                 self.results.mismatches.append(f"{viewer.name}, {context}: row {row} shows {g!r}, expected {w!r}")
-                return
+                return False
+        return True
 
     def idle(self, session, viewer, metric_prefix):
         clock_tick = os.sysconf("SC_CLK_TCK")
@@ -148,8 +151,10 @@ class Bench:
         """One measured run: start-up, waiting, the scrolls, the way out."""
         s = self.start(viewer)
         first = s.collect(s.exec_ns, self.args.first_timeout, self.quiet)
-        self.results.add("start-up: exec to first frame, ms", viewer.name, first.latency_ms)
-        self.results.add("start-up: first frame, bytes", viewer.name, first.nbytes)
+        # A start picture is whatever the program drew; a first page must be the document's.
+        if viewer.first_key is not None or self.check(s, viewer, 1, "first page"):
+            self.results.add("start-up: exec to first frame, ms", viewer.name, first.latency_ms)
+            self.results.add("start-up: first frame, bytes", viewer.name, first.nbytes)
         steps = [lambda: self.idle(s, viewer, "idle at the start")]
         if viewer.first_key is not None:
             steps.append(lambda: self.leave_intro(s, viewer))
@@ -166,30 +171,38 @@ class Bench:
             step()
         usage = self.finish(s, viewer)
         if ended_early:
-            self.results.note(f"{viewer.name} ended before its run was over: exit status {usage.status >> 8}, "
+            self.results.note(f"{viewer.name} ended before its run was over: {describe_status(usage.status)}, "
                               f"{(usage.ended_ns - s.exec_ns) / 1e6:.1f} ms after exec")
 
     def leave_intro(self, s, viewer):
         out = self.key(s, viewer.first_key)
-        self.record_key(viewer, "intro to viewer", out)
-        self.check(s, viewer, 1, "first window")
+        if self.check(s, viewer, 1, "first window"):
+            self.record_key(viewer, "intro to viewer", out)
 
     def scroll_region(self, s, viewer, region):
         for r, move, top, after in viewer.plan():
             if r != region:
                 continue
             out = self.key(s, viewer.keys_for(move, top, after))
-            if move:
+            shown = self.check(s, viewer, after, f"{region} after {move or f'{after - top} lines down'}")
+            if move and shown:
                 self.record_key(viewer, f"{region}: {move}", out)
-            self.check(s, viewer, after, f"{region} after {move or f'{after - top} lines down'}")
 
     def leave(self, s, viewer):
-        if viewer.name == "qvxnfo":
-            self.record_key(viewer, "Escape to the outro", self.key(s, viewer.leave))
-        else:
+        """Types the leave key; qvxnfo's outro is complete once the program has ended."""
+        if viewer.name != "qvxnfo":
             s.send(viewer.leave)
+            return
+        out = self.key(s, viewer.leave)
+        usage = self.finish(s, viewer)
+        if usage.killed:
+            self.results.note("qvxnfo did not end after Escape, so no outro figures")
+        else:
+            self.record_key(viewer, "Escape to the outro", out)
 
     def finish(self, s, viewer):
+        if s.usage:
+            return s.usage
         usage = s.finish(self.args.first_timeout)
         if usage.killed:
             self.results.note(f"{viewer.name} did not end by itself; it was stopped")
@@ -223,6 +236,12 @@ class Bench:
                 self.scripted_run(viewer)
             print(f"run {n + 1} of {self.args.runs} done", file=sys.stderr)
         return self.results
+
+
+def describe_status(status):
+    if os.WIFSIGNALED(status):
+        return f"signal {os.WTERMSIG(status)}"
+    return f"exit code {os.WEXITSTATUS(status)}"
 
 
 # -- the table -----------------------------------------------------------------------
@@ -360,7 +379,8 @@ def main():
 
 def print_checks(results):
     bad = len(results.mismatches)
-    print(f"\nframes checked against the document: {results.frame_checks}, wrong: {bad}")
+    print(f"\nframes checked against the document: {results.frame_checks}, wrong: {bad}"
+          + (" (their figures are left out)" if bad else ""))
     for line in results.mismatches[:5]:
         print("  " + line)
     for line in results.notes:
