@@ -73,6 +73,7 @@ class Results:
     values: dict = field(default_factory=dict)  # (metric, program) -> list of figures
     notes: list = field(default_factory=list)
     frame_checks: int = 0
+    floor_ms: float | None = None  # the latency of a bare echo on the same terminal
     mismatches: list = field(default_factory=list)
 
     def add(self, metric, program, value):
@@ -86,9 +87,10 @@ class Results:
 
 
 class Bench:
-    def __init__(self, args, document):
+    def __init__(self, args, document, screens):
         self.args = args
         self.document = document
+        self.screens = screens  # name -> the rows a screen of qvxnfo's must show
         self.results = Results()
         self.quiet = args.quiet_ms / 1000
         self.home = tempfile.mkdtemp(prefix="qvxnfo-bench-home-")
@@ -116,13 +118,14 @@ class Bench:
     def check(self, session, viewer, top, context):
         """Whether the screen shows the window with line `top` on top; the figures of
         a wrong frame say nothing, so they are left out of the table."""
-        if session.closed:
-            return False
-        self.results.frame_checks += 1
         want = viewer.expected_rows(self.document, top)
-        got = session.term.lines()[: viewer.checked_rows]
+        return self.check_rows(session, viewer, want, context)
+
+    def check_rows(self, session, viewer, want, context):
+        self.results.frame_checks += 1
+        got = session.term.lines()[: len(want)]
         for row, (w, g) in enumerate(zip(want, got), start=1):
-            if w.rstrip() != g:
+            if w.rstrip(" ") != g:
                 self.results.mismatches.append(f"{viewer.name}, {context}: row {row} shows {g!r}, expected {w!r}")
                 return False
         return True
@@ -151,8 +154,7 @@ class Bench:
         """One measured run: start-up, waiting, the scrolls, the way out."""
         s = self.start(viewer)
         first = s.collect(s.exec_ns, self.args.first_timeout, self.quiet)
-        # A start picture is whatever the program drew; a first page must be the document's.
-        if viewer.first_key is not None or self.check(s, viewer, 1, "first page"):
+        if self.first_frame_shown(s, viewer):
             self.results.add("start-up: exec to first frame, ms", viewer.name, first.latency_ms)
             self.results.add("start-up: first frame, bytes", viewer.name, first.nbytes)
         steps = [lambda: self.idle(s, viewer, "idle at the start")]
@@ -174,6 +176,13 @@ class Bench:
             self.results.note(f"{viewer.name} ended before its run was over: {describe_status(usage.status)}, "
                               f"{(usage.ended_ns - s.exec_ns) / 1e6:.1f} ms after exec")
 
+    def first_frame_shown(self, s, viewer):
+        if viewer.first_key is None:
+            return self.check(s, viewer, 1, "first page")
+        if self.screens.get("intro") is None:
+            return True  # a picture the harness was not given: taken as drawn
+        return self.check_rows(s, viewer, self.screens["intro"], "the intro")
+
     def leave_intro(self, s, viewer):
         out = self.key(s, viewer.first_key)
         if self.check(s, viewer, 1, "first window"):
@@ -183,6 +192,8 @@ class Bench:
         for r, move, top, after in viewer.plan():
             if r != region:
                 continue
+            if s.closed:
+                return
             out = self.key(s, viewer.keys_for(move, top, after))
             shown = self.check(s, viewer, after, f"{region} after {move or f'{after - top} lines down'}")
             if move and shown:
@@ -197,7 +208,7 @@ class Bench:
         usage = self.finish(s, viewer)
         if usage.killed:
             self.results.note("qvxnfo did not end after Escape, so no outro figures")
-        else:
+        elif self.screens.get("outro") is None or self.check_rows(s, viewer, self.screens["outro"], "the outro"):
             self.record_key(viewer, "Escape to the outro", out)
 
     def finish(self, s, viewer):
@@ -229,13 +240,49 @@ class Bench:
         else:
             self.results.add("whole scripted run, exec to exit, ms", viewer.name, (usage.ended_ns - s.exec_ns) / 1e6)
 
+    def floor(self):
+        """Key to last byte for a program that only echoes the key, raw: what the
+        pseudo-terminal and this harness add to every latency in the table."""
+        echo = Viewer("cat", ["/bin/sh", "-c", "stty raw -echo && exec cat"], {}, 0, 0, 0, None, b"\x04")
+        s = self.start(echo)
+        s.wait_for_raw_mode(self.args.first_timeout)
+        latencies = [s.key(b"z", self.args.first_timeout, 0.02).latency_ms for _ in range(31)]
+        s.send(echo.leave)
+        s.finish(self.args.first_timeout)
+        latencies = [t for t in latencies if t is not None]
+        return statistics.median(latencies) if latencies else None
+
     def run(self, viewers):
+        self.results.floor_ms = self.floor()
         for n in range(self.args.runs):
             for viewer in viewers if n % 2 == 0 else reversed(viewers):
                 self.session(viewer)
                 self.scripted_run(viewer)
             print(f"run {n + 1} of {self.args.runs} done", file=sys.stderr)
         return self.results
+
+
+# CP437's pictures for the control bytes, as a text screen shows them.
+CONTROL_GLYPHS = " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
+
+
+def cell_text(byte):
+    if byte < 0x20:
+        return CONTROL_GLYPHS[byte]
+    return "⌂" if byte == 0x7F else bytes([byte]).decode("cp437")
+
+
+def read_screens(folder):
+    """The rows of each screen dump in `folder`, as text."""
+    screens = {}
+    for name in ("intro", "outro"):
+        path = os.path.join(folder or "", name + ".bin")
+        if not folder or not os.path.exists(path):
+            continue
+        with open(path, "rb") as f:
+            cells = f.read()[0::2]
+        screens[name] = ["".join(cell_text(b) for b in cells[r * 80:(r + 1) * 80]) for r in range(25)]
+    return screens
 
 
 def describe_status(status):
@@ -353,6 +400,8 @@ def main():
     parser.add_argument("--less", default="less")
     parser.add_argument("--document", required=True, help="the info document as UTF-8 text, one line a line")
     parser.add_argument("--probe", required=True, help="bench_exec_probe")
+    parser.add_argument("--screens", help="a folder of cell dumps (intro.bin, outro.bin: 4000 bytes, a "
+                        "character and an attribute a cell) of the screens qvxnfo must show")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--idle", type=float, default=3.0, help="seconds of waiting for the idle figures")
     parser.add_argument("--quiet-ms", type=float, default=100.0, help="a gap this long ends a frame")
@@ -371,15 +420,17 @@ def main():
         Viewer("qvxnfo", [args.qvxnfo], keys, 23, 25, 45, b" ", b"\x1b"),
         Viewer("less", [args.less, args.document], less_keys, 24, 24, len(document) - 23, None, b"q"),
     ]
-    results = Bench(args, document).run(viewers)
+    results = Bench(args, document, read_screens(args.screens)).run(viewers)
     print_table(results, viewers, sys.stdout)
     print_targets(results, sys.stdout)
     print_checks(results)
 
 
 def print_checks(results):
+    if results.floor_ms is not None:
+        print(f"\nlatency floor (a raw cat echoing a key, median of 31): {results.floor_ms:.3f} ms")
     bad = len(results.mismatches)
-    print(f"\nframes checked against the document: {results.frame_checks}, wrong: {bad}"
+    print(f"frames checked: {results.frame_checks}, wrong: {bad}"
           + (" (their figures are left out)" if bad else ""))
     for line in results.mismatches[:5]:
         print("  " + line)

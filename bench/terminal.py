@@ -38,7 +38,7 @@ class Terminal:
 
     def row_text(self, row):
         """Row `row` (0-based) as text, trailing blanks dropped."""
-        return "".join(self.screen[row]).rstrip()
+        return "".join(self.screen[row]).rstrip(" ")
 
     def lines(self):
         return [self.row_text(r) for r in range(self.rows)]
