@@ -415,7 +415,8 @@ def main():
     if document and document[-1] == "":
         document.pop()
     keys = {"line down": b"z", "line up": b"a", "page down": PAGE_DOWN, "page up": PAGE_UP}
-    less_keys = {"line down": b"j", "line up": b"k", "page down": PAGE_DOWN, "page up": PAGE_UP}
+    # The arrow keys as a terminal sends them in the cursor-key mode less sets (DECCKM).
+    less_keys = {"line down": b"\x1bOB", "line up": b"\x1bOA", "page down": PAGE_DOWN, "page up": PAGE_UP}
     viewers = [
         Viewer("qvxnfo", [args.qvxnfo], keys, 23, 25, 45, b" ", b"\x1b"),
         Viewer("less", [args.less, args.document], less_keys, 24, 24, len(document) - 23, None, b"q"),
