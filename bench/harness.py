@@ -21,6 +21,7 @@ PAGE_DOWN = b"\x1b[6~"
 PAGE_UP = b"\x1b[5~"
 REGIONS = ("top", "middle", "bottom")
 MOVES = ("line down", "line up", "page down", "page up")
+SCRIPT_SETTLE_S = 0.01  # a quiet gap this long ends the first frame of a scripted run
 
 
 @dataclass
@@ -226,19 +227,22 @@ class Bench:
             self.results.note(f"{viewer.name} sent a query this harness does not answer: {query}")
 
     def scripted_run(self, viewer):
-        """The whole run typed ahead in one go, as soon as the terminal is raw."""
+        """The whole run typed in one go once the first frame is out; the time the
+        harness waited for that is taken off, so the figure is the program's own."""
         keys = [] if viewer.first_key is None else [viewer.first_key]
         keys += [viewer.keys_for(move, top, after) for _, move, top, after in viewer.plan()]
         keys.append(viewer.leave)
         s = self.start(viewer)
-        if not s.wait_for_raw_mode(self.args.first_timeout):
-            self.results.note(f"{viewer.name} never left line mode; the scripted keys went in anyway")
-        s.send(b"".join(keys))
+        first = s.collect(s.exec_ns, self.args.first_timeout, SCRIPT_SETTLE_S)
+        if not s.in_raw_mode():
+            self.results.note(f"{viewer.name} was still in line mode after its first frame")
+        sent = s.send(b"".join(keys))
         usage = s.finish(self.args.first_timeout + 10)
         if usage.killed:
             self.results.note(f"{viewer.name} did not end by itself in the scripted run; it was stopped")
-        else:
-            self.results.add("whole scripted run, exec to exit, ms", viewer.name, (usage.ended_ns - s.exec_ns) / 1e6)
+            return
+        waited = sent - (first.last_ns or s.exec_ns)
+        self.results.add("whole scripted run, exec to exit, ms", viewer.name, (usage.ended_ns - s.exec_ns - waited) / 1e6)
 
     def floor(self):
         """Key to last byte for a program that only echoes the key, raw: what the
@@ -311,8 +315,9 @@ def table_rows(results, viewers):
              ("idle at the start (qvxnfo: the intro), wake-ups a second", "idle at the start: wake-ups per second"),
              ("idle in the viewer, wake-ups a second", "idle in the viewer: wake-ups per second")]
     for metric in ("peak resident memory, MB", "Escape to the outro, key to last byte, ms",
-                   "Escape to the outro, bytes", "whole scripted run, exec to exit, ms"):
+                   "Escape to the outro, bytes"):
         rows.append((metric, metric))
+    rows.append(("whole scripted run, exec to exit less the wait to type, ms", "whole scripted run, exec to exit, ms"))
     return [(label, metric) for label, metric in rows if any((metric, v.name) in results.values for v in viewers)]
 
 

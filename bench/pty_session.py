@@ -163,12 +163,15 @@ class Session:
     def key(self, keys, first_timeout, quiet):
         return self.collect(self.send(keys), first_timeout, quiet)
 
+    def in_raw_mode(self):
+        return not termios.tcgetattr(self.master)[3] & termios.ICANON
+
     def wait_for_raw_mode(self, timeout):
         """Waits until the program has taken the terminal out of line mode, so that
         typed-ahead keys reach it rather than the line discipline."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline and not self.closed:
-            if not termios.tcgetattr(self.master)[3] & termios.ICANON:
+            if self.in_raw_mode():
                 return True
             if select.select([self.master], [], [], 0.0002)[0]:
                 self._read_chunk()
