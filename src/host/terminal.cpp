@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/signals.h"
@@ -22,10 +21,9 @@ bool Terminal::Open() {
 }
 
 bool Terminal::Is(int fd) const {
-  struct stat mine {};
-  struct stat theirs {};
-  if (fd_ < 0 || isatty(fd) != 1 || fstat(fd_, &mine) != 0 || fstat(fd, &theirs) != 0) return false;
-  return mine.st_rdev == theirs.st_rdev;
+  // /dev/tty is a device of its own, so devices cannot be compared; only the
+  // controlling terminal answers for the foreground process group.
+  return fd_ >= 0 && isatty(fd) == 1 && tcgetpgrp(fd) != -1;
 }
 
 WindowSize Terminal::Size() const {

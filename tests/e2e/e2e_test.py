@@ -39,75 +39,165 @@ def check(condition, message):
         raise AssertionError(message)
 
 
-def stty(session, path):
-    session.type(f"stty -g > {path}")
+def write_file(name, data):
+    with open(name, "wb") as f:
+        f.write(data)
 
 
-def run_program(session, arguments=""):
+def read_file(name):
+    with open(name, "rb") as f:
+        return f.read()
+
+
+def run_program(session, redirections=""):
     """Runs the program from a shell line that records the modes around it and the exit code."""
-    session.type(f"stty -g > before.stty; {PROGRAM} {arguments}; echo \"rc=$?\" > rc.txt; stty -g > after.stty")
+    for name in ("before.stty", "after.stty", "rc.txt"):
+        if os.path.exists(name):
+            os.remove(name)
+    # sh records the exit code: an interactive bash drops the rest of its line after a child's SIGINT.
+    session.type(f"stty -g > before.stty; sh -c '{PROGRAM} {redirections}; echo rc=$? > rc.txt'; stty -g > after.stty")
 
 
-def finished(session):
+def program_pid(session):
+    shell = session.flag("pane_pid")  # the session leader of the programs run in the pane
+    result = subprocess.run(["pgrep", "-s", shell, "-x", "qvxnfo"], capture_output=True, text=True)
+    return int(result.stdout.split()[0]) if result.stdout.strip() else None
+
+
+def finished():
     return os.path.exists("after.stty") and os.path.getsize("after.stty") > 0
 
 
-def check_given_back(session):
-    session.wait_for(lambda: finished(session), what="the program's end")
-    with open("before.stty") as before, open("after.stty") as after:
-        check(before.read() == after.read(), "the terminal modes differ after the run")
+def check_modes_given_back():
+    check(read_file("before.stty") == read_file("after.stty"), "the terminal modes differ after the run")
+
+
+def check_cursor_and_autowrap_given_back(session):
     check(session.flag("cursor_flag") == "1", "the cursor is hidden after the run")
     check(session.flag("wrap_flag") == "1", "autowrap is off after the run")
 
 
 def exit_code():
-    with open("rc.txt") as f:
-        return f.read().strip()
+    return read_file("rc.txt").decode().strip()
 
 
-def case_terminal_given_back():
+def wait_for_first_frame(session):
+    session.wait_for(lambda: program_pid(session), what="the program")
+    session.wait_for(lambda: session.flag("cursor_flag") == "0", what="the first frame")
+    session.wait_stable()
+
+
+def check_shows_machine_screen(session, truecolour, rows=25, columns=80, keys=()):
+    glyphs, attributes, (row, column, visible) = machine_screen(*keys)
+    cells = session.cells()
+    for r in range(rows):
+        for c in range(columns):
+            cell = cells[r][c]
+            expected = (glyphs[r][c],) + colours(attributes[r][c], truecolour)
+            check((cell.glyph, cell.fg, cell.bg, cell.blink) == expected,
+                  f"row {r + 1} column {c + 1} shows {cell}, the machine has {expected}")
+    check(session.flag("cursor_flag") == str(visible), "the cursor's visibility differs from the machine's")
+    if visible:
+        check(session.cursor() == (row, column), f"the cursor is at {session.cursor()}, not {(row, column)}")
+
+
+def case_the_screen_is_the_machines():
+    for truecolour in (False, True):
+        environment = {"COLORTERM": "truecolor"} if truecolour else {}
+        with TmuxSession("screen", environment=environment) as session:
+            run_program(session)
+            wait_for_first_frame(session)
+            check_shows_machine_screen(session, truecolour)
+
+
+def case_terminal_given_back_at_the_end():
+    write_file("keys.txt", b"\x1b")
     with TmuxSession("given-back") as session:
-        session.type("clear; echo before the run")
-        run_program(session)
-        check_given_back(session)
+        run_program(session, "< keys.txt")
+        session.wait_for(finished, what="the program's end")
+        check_modes_given_back()
+        check_cursor_and_autowrap_given_back(session)
         check(exit_code() == "rc=0", exit_code())
+        _, _, (row, _, _) = machine_screen("1b:01")  # Escape
+        check(session.cursor()[0] == row, f"the shell went on in row {session.cursor()[0] + 1}, not {row + 1}")
+
+
+def case_ending_signals_give_the_terminal_back():
+    for signal, code in (("TERM", 143), ("QUIT", 131), ("INT", 130)):
+        with TmuxSession("signal-" + signal) as session:
+            session.type("ulimit -c 0")
+            run_program(session)
+            wait_for_first_frame(session)
+            subprocess.run(["kill", "-" + signal, str(program_pid(session))], check=True)
+            session.wait_for(finished, what=f"the end after SIG{signal}")
+            check_modes_given_back()
+            check_cursor_and_autowrap_given_back(session)
+            check(exit_code() == f"rc={code}", f"SIG{signal}: {exit_code()}")
+
+
+def case_after_a_hangup_nothing_is_written():
+    with TmuxSession("hangup") as session:
+        run_program(session)
+        wait_for_first_frame(session)
+        subprocess.run(["kill", "-HUP", str(program_pid(session))], check=True)
+        session.wait_for(finished, what="the end after SIGHUP")
+        check(exit_code() == "rc=129", exit_code())
+        check_modes_given_back()  # setting modes writes nothing
+        check(session.flag("cursor_flag") == "0" and session.flag("wrap_flag") == "0",
+              "bytes reached the terminal after SIGHUP")
+
+
+def case_a_small_window_shows_the_size_needed():
+    with TmuxSession("small", columns=60, rows=20) as session:
+        run_program(session)
+        wait_for_first_frame(session)
+        check(session.lines()[19].startswith("Window 60 x 20 is too small: needs 80 x 24"), session.lines()[19])
+        check_shows_machine_screen(session, False, rows=19, columns=60)
+        session.resize(80, 25)
+        session.wait_for(lambda: "too small" not in session.text(), what="the notice to go")
+        session.wait_stable()
+        check_shows_machine_screen(session, False)
 
 
 def case_earlier_text_goes_to_the_scrollback():
+    write_file("keys.txt", b"\x1b")
     with TmuxSession("scrollback") as session:
         session.type("clear; echo earlier text")
         session.wait_for(lambda: "earlier text" in session.lines()[0])
-        run_program(session)
-        session.wait_for(lambda: finished(session), what="the program's end")
+        run_program(session, "< keys.txt")
+        session.wait_for(finished, what="the program's end")
         check("earlier text" not in session.text(), "the earlier text is still on the screen")
         check("earlier text" in session.text(history=True), "the earlier text was lost, not scrolled back")
 
 
 def case_shell_carries_on_in_the_consoles_colour():
+    write_file("keys.txt", b"\x1b")
     for truecolour in (False, True):
         environment = {"COLORTERM": "truecolor"} if truecolour else {}
         with TmuxSession("rendition", environment=environment) as session:
-            session.type(f"clear; {PROGRAM}; echo after-the-run")
+            session.type(f"clear; {PROGRAM} < keys.txt; echo after-the-run")
             session.wait_for(lambda: "after-the-run" in session.lines()[0])
-            row = session.cells()[0]
-            check((row[0].fg, row[0].bg, row[0].blink) == colours(0x07, truecolour), f"shell output in {row[0]}")
+            cell = session.cells()[0][0]
+            check((cell.fg, cell.bg, cell.blink) == colours(0x07, truecolour), f"shell output in {cell}")
 
 
 def case_no_terminal_under_setsid():
+    write_file("keys.txt", b"\x1b")
     with TmuxSession("setsid") as session:
-        with open("input.txt", "wb") as f:
-            f.write(b"x" * 10)
         session.type("clear; echo still here")
         session.wait_for(lambda: "still here" in session.lines()[0])
-        session.type(f"stty -g > before.stty; setsid -w {PROGRAM} < input.txt > output.txt 2> errors.txt;"
+        session.type(f"stty -g > before.stty; setsid -w {PROGRAM} < keys.txt > output.txt 2> errors.txt;"
                      " echo \"rc=$?\" > rc.txt; stty -g > after.stty")
-        session.wait_for(lambda: finished(session), what="the program's end")
+        session.wait_for(finished, what="the program's end")
         check(exit_code() == "rc=0", exit_code())
         check(session.lines()[0] == "still here", "the screen changed without a terminal")
-        with open("errors.txt", "rb") as f:
-            check(f.read() == b"", "something went to standard error")
-        with open("before.stty") as before, open("after.stty") as after:
-            check(before.read() == after.read(), "the terminal modes changed")
+        check(read_file("errors.txt") == b"", "something went to standard error")
+        check_modes_given_back()
+    glyphs, _, _ = machine_screen()
+    rows = read_file("output.txt").split(b"\r\n")
+    check(len(rows) == 24 and rows[23] == b"", f"{len(rows) - 1} rows on standard output, not 23")
+    for number, row in enumerate(rows[:23]):
+        check(row.decode("cp437") == glyphs[number][:79], f"standard output row {number + 1}: {row!r}")
 
 
 def main():

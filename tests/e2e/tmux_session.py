@@ -19,17 +19,18 @@ class Cell:
 
 
 def parse_screen(captured, columns):
-    """capture-pane -e output as rows of Cells; colours as "#rrggbb", an SGR number or None."""
+    """capture-pane -e -N output as rows of Cells; colours as "#rrggbb", an SGR number or
+    None. The rendition carries on from one line to the next, as tmux writes it."""
     rows = []
     fg, bg, blink = None, None, False
     for line in captured.split("\n"):
         cells = []
         position = 0
-        for match in SGR.finditer(line + "\x1b[m"):
+        for match in SGR.finditer(line):
             cells += [Cell(ch, fg, bg, blink) for ch in line[position:match.start()]]
             position = match.end()
             fg, bg, blink = apply_sgr(match.group(1), fg, bg, blink)
-        cells += [Cell(" ", fg, bg, blink) for _ in range(columns - len(cells))]
+        cells += [Cell(ch, fg, bg, blink) for ch in line[position:]]
         rows.append(cells[:columns])
     return rows
 
@@ -60,21 +61,29 @@ def apply_sgr(parameters, fg, bg, blink):
 
 
 class TmuxSession:
+    opened = 0  # sessions of this process so far: each gets a server of its own
+
     def __init__(self, name, columns=80, rows=25, environment=None):
-        self.socket = f"qvxnfo-e2e-{name}-{os.getpid()}"
+        TmuxSession.opened += 1
+        self.socket = f"qvxnfo-e2e-{name}-{os.getpid()}-{TmuxSession.opened}"
         self.columns, self.rows = columns, rows
         env = " ".join(f"{key}={value}" for key, value in (environment or {}).items())
         self.tmux("new-session", "-d", "-x", str(columns), "-y", str(rows), "-s", "e2e",
                   f"env -u TMUX -u COLORTERM {env} PS1='$ ' bash --norc --noprofile")
+        self.socket_path = self.flag("socket_path")
         self.wait_for(lambda: "$" in self.text())
 
     def tmux(self, *arguments):
         result = subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *arguments],
-                                capture_output=True, text=True, check=True)
+                                capture_output=True, text=True)
+        if result.returncode != 0:
+            raise AssertionError(f"tmux {' '.join(arguments)}: {result.stderr}")
         return result.stdout
 
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+        if os.path.exists(self.socket_path):
+            os.unlink(self.socket_path)
 
     def __enter__(self):
         return self
@@ -102,7 +111,7 @@ class TmuxSession:
         return self.text().split("\n")
 
     def cells(self):
-        return parse_screen(self.tmux("capture-pane", "-t", "e2e", "-p", "-e"), self.columns)
+        return parse_screen(self.tmux("capture-pane", "-t", "e2e", "-p", "-e", "-N"), self.columns)
 
     def flag(self, name):
         return self.tmux("display", "-t", "e2e", "-p", "#{" + name + "}").strip()
