@@ -135,6 +135,31 @@ def case_ending_signals_give_the_terminal_back():
             check(exit_code() == f"rc={code}", f"SIG{signal}: {exit_code()}")
 
 
+def pane_modes(session):
+    return subprocess.run(["stty", "-g", "-F", session.flag("pane_tty")],
+                          capture_output=True, text=True, check=True).stdout.encode()
+
+
+def case_a_stop_gives_the_terminal_back_until_it_continues():
+    with TmuxSession("stop") as session:
+        run_program(session)
+        wait_for_first_frame(session)
+        pid = str(program_pid(session))
+        subprocess.run(["kill", "-TSTP", pid], check=True)
+        session.wait_for(lambda: session.flag("cursor_flag") == "1", what="the cursor after the stop")
+        check(session.flag("wrap_flag") == "1", "autowrap stays off while stopped")
+        check(pane_modes(session) == read_file("before.stty"), "the modes are not the shell's while stopped")
+        subprocess.run(["kill", "-CONT", pid], check=True)
+        session.wait_for(lambda: session.flag("cursor_flag") == "0", what="the frame after continuing")
+        session.wait_stable()
+        check_shows_machine_screen(session, False)
+        check(pane_modes(session) != read_file("before.stty"), "no raw mode after continuing")
+        subprocess.run(["kill", "-TERM", pid], check=True)
+        session.wait_for(finished, what="the end after SIGTERM")
+        check_modes_given_back()
+        check_cursor_and_autowrap_given_back(session)
+
+
 def case_after_a_hangup_nothing_is_written():
     with TmuxSession("hangup") as session:
         run_program(session)
