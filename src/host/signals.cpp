@@ -140,7 +140,7 @@ void SetCrashRestore(int fd, const termios* modes, std::string_view bytes) {
   crash_has_modes = modes != nullptr;
   if (modes) crash_modes = *modes;
   crash_size = std::min(bytes.size(), crash_bytes.size());
-  std::memcpy(crash_bytes.data(), bytes.data(), crash_size);
+  if (crash_size > 0) std::memcpy(crash_bytes.data(), bytes.data(), crash_size);
   crash_ready = 1;
 }
 
