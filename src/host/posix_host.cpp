@@ -1,5 +1,6 @@
 #include "host/posix_host.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -17,6 +18,9 @@ namespace {
 // What a crash or a lost program gives back without a last frame: a frame cut
 // short closed, the pen plain, autowrap on, the cursor shown.
 constexpr std::string_view kGiveBackBytes = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h";
+constexpr std::string_view kKeyboardQueries = "\x1b[?u\x1b[c";  // kitty flags, then device attributes
+constexpr std::string_view kKittyPush = "\x1b[>1u";              // Escape and Alt keys unambiguous
+constexpr std::string_view kKittyPop = "\x1b[<u";
 
 ColourMode ColourModeOfEnvironment() {
   const char* colorterm = std::getenv("COLORTERM");
@@ -28,7 +32,11 @@ ColourMode ColourModeOfEnvironment() {
 PosixHost::PosixHost() : presenter_(ColourModeOfEnvironment(), WindowSize{}) {
   signals::Install();
   screen_ = terminal_.Open() && raw_.Enter(terminal_.fd());
-  if (screen_) presenter_.Resize(terminal_.Size());
+  if (screen_) {
+    presenter_.Resize(terminal_.Size());
+    decoder_ = KeyDecoder(raw_.found().c_cc[VERASE]);
+  }
+  decoder_clock_ = Clock::now();
   stdin_is_terminal_ = terminal_.Is(STDIN_FILENO);
   stdout_is_terminal_ = terminal_.Is(STDOUT_FILENO);
   UpdateCrashRestore();
@@ -37,7 +45,7 @@ PosixHost::PosixHost() : presenter_(ColourModeOfEnvironment(), WindowSize{}) {
 PosixHost::~PosixHost() {
   if (finished_) return;
   // The machine may be gone already: give back what needs no frame.
-  if (screen_ && presenter_.acquired()) Send(kGiveBackBytes);
+  if (screen_ && presenter_.acquired()) Send(std::string(kGiveBackBytes) + std::string(KittyPop()));
   raw_.Leave();
   signals::SetCrashRestore(-1, nullptr, {});
 }
@@ -51,8 +59,11 @@ void PosixHost::UpdateCrashRestore() {
     signals::SetCrashRestore(-1, nullptr, {});
     return;
   }
-  signals::SetCrashRestore(terminal_.fd(), &raw_.found(), presenter_.acquired() ? kGiveBackBytes : "");
+  const std::string bytes = presenter_.acquired() ? std::string(kGiveBackBytes) + std::string(KittyPop()) : "";
+  signals::SetCrashRestore(terminal_.fd(), &raw_.found(), bytes);
 }
+
+std::string_view PosixHost::KittyPop() const { return kitty_pushed_ ? kKittyPop : ""; }
 
 void PosixHost::RingBells(std::string& out) {
   const int bells = machine_->con.bells();
@@ -68,14 +79,24 @@ void PosixHost::Present() {
   std::string out;
   presenter_.Frame(machine_->video, out);
   RingBells(out);
+  AskAboutKeyboard(out);
   Send(out);
   if (presenter_.acquired() != was_acquired) UpdateCrashRestore();
 }
 
+// Only once the screen is the program's, and only when keys come from the terminal,
+// so that every answer is read back before the shell could see it.
+void PosixHost::AskAboutKeyboard(std::string& out) {
+  if (asked_ || !stdin_is_terminal_ || !presenter_.acquired()) return;
+  out += kKeyboardQueries;
+  asked_ = true;
+}
+
 void PosixHost::Suspend() {
   if (!screen_) return;
-  std::string out;
+  std::string out(KittyPop());
   if (machine_ && terminal_.usable()) presenter_.Leave(machine_->video, machine_->con.attribute(), out);
+  kitty_pushed_ = false;
   Send(out);
   raw_.Leave();
   UpdateCrashRestore();
@@ -84,6 +105,10 @@ void PosixHost::Suspend() {
 void PosixHost::Resume() {
   if (!screen_) return;
   raw_.Reenter();
+  if (kitty_ && !kitty_pushed_) {
+    Send(kKittyPush);
+    kitty_pushed_ = true;
+  }
   // What the shell wrote meanwhile goes up into the scrollback; the screen is drawn anew.
   presenter_.Reacquire();
   presenter_.Resize(terminal_.Size());
@@ -146,22 +171,84 @@ void PosixHost::WriteStdout(std::span<const std::uint8_t> bytes) {
   }
 }
 
-void PosixHost::PumpKeys(pc::Keyboard&, Wait wait) {
+void PosixHost::ReadKeys() {
+  std::string bytes;
+  while (terminal_.ReadArrived(bytes)) {
+  }
+  if (!bytes.empty()) {
+    // When they came is not known, only that it was since the last look: taken as
+    // now, so that a sequence the terminal split is never cut by the Escape wait.
+    for (char byte : bytes) decoder_.Feed(static_cast<std::uint8_t>(byte));
+    decoder_clock_ = Clock::now();
+    return;
+  }
+  // The decoder counts whole milliseconds; the rest of one carries over to the next look.
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - decoder_clock_);
+  decoder_.Tick(static_cast<int>(std::min<std::chrono::milliseconds::rep>(elapsed.count(), kBriefWaitMs * 100)));
+  decoder_clock_ += elapsed;
+}
+
+void PosixHost::TakeReply(const TerminalReply& reply) {
+  if (reply.kind == TerminalReply::Kind::kDeviceAttributes) answered_ = true;
+  if (reply.kind != TerminalReply::Kind::kKittyFlags || kitty_) return;
+  kitty_ = true;
+  Send(kKittyPush);
+  kitty_pushed_ = true;
+  UpdateCrashRestore();
+}
+
+void PosixHost::Deliver(pc::Keyboard* keyboard) {
+  while (const auto event = decoder_.TakeEvent())
+    if (keyboard) keyboard->Push(*event);
+  while (const auto reply = decoder_.TakeReply()) TakeReply(*reply);
+}
+
+int PosixHost::WaitMs(Wait wait, Clock::time_point deadline) const {
+  const int settle = decoder_.ms_until_settled();
+  if (wait == Wait::kUntilKey) return settle;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  const int brief = static_cast<int>(std::max<decltype(left)>(left, 0));
+  return settle < 0 ? brief : std::min(settle, brief);
+}
+
+void PosixHost::PumpKeys(pc::Keyboard& keyboard, Wait wait) {
   ServiceSignals();
-  if (wait == Wait::kNo) return;
-  Present();
+  if (wait != Wait::kNo) Present();
   if (!screen_) {
     if (wait == Wait::kUntilKey) throw HostExit{0};  // no keyboard: no key can ever come
     return;
   }
-  if (!signals::WaitReadable(terminal_.fd(), wait == Wait::kUntilKey ? -1 : kBriefWaitMs)) ServiceSignals();
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kBriefWaitMs);
+  for (;;) {
+    ReadKeys();
+    Deliver(&keyboard);
+    if (terminal_.gone()) throw HostExit{0};
+    if (wait == Wait::kNo || keyboard.waiting() > 0) return;
+    if (wait == Wait::kBriefly && Clock::now() >= deadline) return;
+    if (!signals::WaitReadable(terminal_.fd(), WaitMs(wait, deadline))) {
+      ServiceSignals();
+      Present();  // a resize or a continue repaints while the program waits
+    }
+  }
+}
+
+// An answer still on its way would reach the shell as typed text: read it first.
+void PosixHost::AwaitAnswer() {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kReplyWaitMs);
+  while (asked_ && !answered_ && terminal_.usable() && Clock::now() < deadline) {
+    signals::WaitReadable(terminal_.fd(), kBriefWaitMs);
+    ReadKeys();
+    Deliver(nullptr);
+  }
 }
 
 void PosixHost::Finish() {
   if (finished_) return;
   finished_ = true;
   if (screen_ && machine_ && terminal_.usable() && !signals::HungUp()) {
-    std::string out;
+    AwaitAnswer();
+    std::string out(KittyPop());
+    kitty_pushed_ = false;
     presenter_.Leave(machine_->video, machine_->con.attribute(), out);
     RingBells(out);
     Send(out);

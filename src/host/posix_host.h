@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/key_decoder.h"
 #include "host/presenter.h"
 #include "host/raw_mode.h"
 #include "host/terminal.h"
@@ -35,9 +36,19 @@ class PosixHost : public pc::Host {
   void Finish();
 
  private:
-  static constexpr int kBriefWaitMs = 50;  // one idle poll's wait: a key still wakes it at once
+  static constexpr int kBriefWaitMs = 50;   // one idle poll's wait: a key still wakes it at once
+  static constexpr int kReplyWaitMs = 300;  // at the end, for the terminal's answer still due
+
+  using Clock = std::chrono::steady_clock;
 
   void Present();
+  void AskAboutKeyboard(std::string& out);
+  void ReadKeys();
+  void Deliver(pc::Keyboard* keyboard);
+  void TakeReply(const TerminalReply& reply);
+  void AwaitAnswer();
+  int WaitMs(Wait wait, Clock::time_point deadline) const;
+  std::string_view KittyPop() const;
   void ServiceSignals();
   void Suspend();
   void Resume();
@@ -56,6 +67,12 @@ class PosixHost : public pc::Host {
   bool stdout_closed_ = false;   // EPIPE: the reader has gone, the rest is dropped
   bool finished_ = false;
   int bells_rung_ = 0;           // of the console's BELs
+  KeyDecoder decoder_;
+  Clock::time_point decoder_clock_;  // up to here the decoder has been told the time
+  bool asked_ = false;           // the kitty and device-attribute queries went out
+  bool answered_ = false;        // the device attributes came back: no answer is still due
+  bool kitty_ = false;           // the terminal speaks the kitty keyboard protocol
+  bool kitty_pushed_ = false;    // its disambiguated keys are on for this run
   std::string stdin_buffer_;     // redirected input read ahead, handed out byte by byte
   std::size_t stdin_next_ = 0;
 };

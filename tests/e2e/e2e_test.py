@@ -110,10 +110,30 @@ def case_the_screen_is_the_machines():
             check_shows_machine_screen(session, truecolour)
 
 
+def case_typed_keys_reach_the_program_and_signal_keys_are_keys():
+    with TmuxSession("keys") as session:
+        run_program(session)
+        wait_for_first_frame(session)
+        session.keys("PageDown")
+        session.keys("PageDown")
+        session.wait_for(lambda: session.text().split("\n")[0] != machine_screen()[0][0].rstrip(), what="a scroll")
+        session.wait_stable()
+        check_shows_machine_screen(session, False, keys=("e0:51", "e0:51"))
+        screen = session.text()
+        session.keys("C-c", "C-z", "C-\\")
+        session.wait_stable()
+        check(program_pid(session) is not None, "a signal key ended the program")
+        check(session.text() == screen, "Ctrl+C, Ctrl+Z or Ctrl+\\ changed the screen")
+        session.keys("Escape")
+        session.wait_for(finished, what="the program's end")
+        check(exit_code() == "rc=0", exit_code())
+
+
 def case_terminal_given_back_at_the_end():
-    write_file("keys.txt", b"\x1b")
     with TmuxSession("given-back") as session:
-        run_program(session, "< keys.txt")
+        run_program(session)
+        wait_for_first_frame(session)
+        session.keys("Escape")
         session.wait_for(finished, what="the program's end")
         check_modes_given_back()
         check_cursor_and_autowrap_given_back(session)
