@@ -6,6 +6,7 @@ import subprocess
 import sys
 import tempfile
 
+from pty_terminal import PtyTerminal
 from tmux_session import TmuxSession
 
 BUILD = sys.argv[1]
@@ -202,6 +203,35 @@ def case_a_small_window_shows_the_size_needed():
         session.wait_for(lambda: "too small" not in session.text(), what="the notice to go")
         session.wait_stable()
         check_shows_machine_screen(session, False)
+
+
+FRAME_END = b"\x1b[?2026l"
+
+
+def case_kitty_keyboard_is_asked_for_pushed_and_popped():
+    terminal = PtyTerminal(PROGRAM)
+    terminal.read_until(FRAME_END)
+    first_frame_end = terminal.output.index(FRAME_END)
+    check(terminal.output.startswith(b"\x1b[?2026h"), f"bytes before the first frame: {terminal.output[:20]!r}")
+    terminal.read_until(b"\x1b[?u\x1b[c")
+    check(terminal.output.index(b"\x1b[?u") > first_frame_end, "the queries came before the first frame")
+    check(b"\x1b[>1u" not in terminal.output, "pushed before the terminal said it could")
+    terminal.send(b"\x1b[?0u\x1b[?62;22c")
+    pushed = len(terminal.output)
+    terminal.read_until(b"\x1b[>1u", start=pushed)
+    terminal.send(b"\x1b[27u")  # Escape, as the kitty protocol sends it
+    check(terminal.finish() == 0, "the exit code after Escape")
+    check(terminal.output.rfind(b"\x1b[<u") > terminal.output.rfind(b"\x1b[>1u"), "the kitty keyboard was not popped")
+
+
+def case_without_kitty_nothing_is_pushed():
+    terminal = PtyTerminal(PROGRAM)
+    terminal.read_until(b"\x1b[?u\x1b[c")
+    terminal.send(b"\x1b[?62;22c")
+    terminal.send(b"\x1b")
+    terminal.read_until(FRAME_END, start=len(terminal.output))  # the clear after the viewer
+    check(terminal.finish() == 0, "the exit code after Escape")
+    check(b"\x1b[>1u" not in terminal.output and b"\x1b[<u" not in terminal.output, "kitty switched without asking")
 
 
 def case_earlier_text_goes_to_the_scrollback():
