@@ -81,6 +81,62 @@ void Presenter::DrawCell(int row, int column, pc::Cell cell, std::string& out) {
   }
 }
 
+int Presenter::CellsToDraw(const pc::Video& video, int row, int shown_row, bool notice) const {
+  int cells = 0;
+  for (int column = 0; column < visible_columns(); ++column) {
+    const Shown& shown = shown_[shown_row * pc::Video::kColumns + column];
+    cells += !shown.known || shown.cell != Wanted(video, row, column, notice);
+  }
+  return cells;
+}
+
+// The shift of the changed rows that leaves the fewest cells to draw, when that
+// beats drawing them in place by more than the scroll costs: a document scrolled
+// by a line costs one row, not all of them.
+std::optional<Presenter::Scroll> Presenter::FindScroll(const pc::Video& video, bool notice) const {
+  constexpr int kScrollCost = 8;  // the region, the moves and the reset, counted in cells
+  const int rows = visible_rows() - (notice ? 1 : 0);
+  int top = 0;
+  while (top < rows && CellsToDraw(video, top, top, notice) == 0) ++top;
+  int bottom = rows - 1;
+  while (bottom > top && CellsToDraw(video, bottom, bottom, notice) == 0) --bottom;
+  int in_place = 0;
+  for (int row = top; row <= bottom; ++row) in_place += CellsToDraw(video, row, row, notice);
+  std::optional<Scroll> best;
+  int best_cost = in_place - kScrollCost;
+  for (int shift = -(bottom - top - 1); shift <= bottom - top - 1; ++shift) {
+    if (shift == 0) continue;
+    int cost = 0;
+    for (int row = top; row <= bottom && cost < best_cost; ++row) {
+      const int from = row + shift;
+      cost += from >= top && from <= bottom ? CellsToDraw(video, row, from, notice) : visible_columns();
+    }
+    if (cost < best_cost) {
+      best_cost = cost;
+      best = Scroll{top, bottom, shift};
+    }
+  }
+  return best;
+}
+
+void Presenter::ApplyScroll(const Scroll& scroll, std::string& out) {
+  const int lines = scroll.shift > 0 ? scroll.shift : -scroll.shift;
+  out += "\x1b[" + std::to_string(scroll.top + 1) + ";" + std::to_string(scroll.bottom + 1) + "r";
+  // A line feed on the region's last row moves it up, a reverse index on its first down.
+  AppendCursorMove(std::nullopt, {scroll.shift > 0 ? scroll.bottom : scroll.top, 0}, out);
+  for (int i = 0; i < lines; ++i) out += scroll.shift > 0 ? "\n" : "\x1bM";
+  out += "\x1b[r";
+  cursor_.reset();
+  constexpr int kWidth = pc::Video::kColumns;
+  std::array<Shown, kWidth * pc::Video::kRows> moved = shown_;
+  for (int row = scroll.top; row <= scroll.bottom; ++row) {
+    const int from = row + scroll.shift;
+    for (int column = 0; column < kWidth; ++column)
+      moved[row * kWidth + column] = from >= scroll.top && from <= scroll.bottom ? shown_[from * kWidth + column] : Shown{};
+  }
+  shown_ = moved;
+}
+
 void Presenter::DrawCells(const pc::Video& video, bool notice, std::string& out) {
   for (int row = 0; row < visible_rows(); ++row) {
     for (int column = 0; column < visible_columns(); ++column) {
@@ -112,6 +168,7 @@ void Presenter::PlaceCursor(const pc::Video& video, bool notice, std::string& ou
 void Presenter::Compose(const pc::Video& video, bool notice, std::string& out) {
   if (!acquired_) Acquire(out);
   if (clear_pending_) ClearWindow(out);
+  if (const auto scroll = FindScroll(video, notice)) ApplyScroll(*scroll, out);
   DrawCells(video, notice, out);
   PlaceCursor(video, notice, out);
 }

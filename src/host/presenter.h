@@ -50,6 +50,12 @@ class Presenter {
     pc::Cell cell;
     bool known = false;  // false: the terminal shows something else there
   };
+  // Rows top..bottom of the window moved by `shift` rows: up when positive.
+  struct Scroll {
+    int top = 0;
+    int bottom = 0;
+    int shift = 0;
+  };
 
   int visible_rows() const;
   int visible_columns() const;
@@ -57,6 +63,10 @@ class Presenter {
   pc::Cell Wanted(const pc::Video& video, int row, int column, bool notice) const;
   void Acquire(std::string& out);
   void ClearWindow(std::string& out);
+  // How many cells of `row` differ from what the terminal shows on `shown_row`.
+  int CellsToDraw(const pc::Video& video, int row, int shown_row, bool notice) const;
+  std::optional<Scroll> FindScroll(const pc::Video& video, bool notice) const;
+  void ApplyScroll(const Scroll& scroll, std::string& out);
   void DrawCells(const pc::Video& video, bool notice, std::string& out);
   void DrawCell(int row, int column, pc::Cell cell, std::string& out);
   void PlaceCursor(const pc::Video& video, bool notice, std::string& out);

@@ -60,9 +60,17 @@ def run_program(session, redirections=""):
 
 
 def program_pid(session):
-    shell = session.flag("pane_pid")  # the session leader of the programs run in the pane
-    result = subprocess.run(["pgrep", "-s", shell, "-x", "qvxnfo"], capture_output=True, text=True)
-    return int(result.stdout.split()[0]) if result.stdout.strip() else None
+    """The program run in the pane: a qvxnfo in the session its shell leads."""
+    shell = int(session.flag("pane_pid"))
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                name, fields = f.read().split(") ", 1)
+        except (OSError, ValueError):
+            continue
+        if name.endswith("(qvxnfo") and int(fields.split()[3]) == shell:
+            return int(entry)
+    return None
 
 
 def finished():

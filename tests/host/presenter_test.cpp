@@ -47,6 +47,17 @@ std::string Mismatch(const TerminalModel& terminal, const pc::Video& video, Colo
   return "";
 }
 
+// Rows top..bottom of the video moved by `shift` (up when positive), the rows
+// brought in filled with `fill`.
+void Shift(pc::Video& video, int top, int bottom, int shift, char fill) {
+  const pc::Video before = video;
+  for (int row = top; row <= bottom; ++row)
+    for (int column = 0; column < pc::Video::kColumns; ++column) {
+      const int from = row + shift;
+      video.at(row, column) = from >= top && from <= bottom ? before.at(from, column) : pc::Cell{static_cast<std::uint8_t>(fill), 0x0F};
+    }
+}
+
 TEST(GlyphTableTest, ControlBytesDrawAsThePcGlyphsAndNulAndFfAsBlanks) {
   struct Case {
     std::uint8_t byte;
@@ -192,16 +203,42 @@ TEST_P(PresenterTest, EachFrameSendsOnlyTheChangedCellsAndKeepsTheTerminalEqualT
   std::mt19937 random(1234);
   for (int frame = 0; frame < 200; ++frame) {
     const pc::Video before = video_;
+    const bool shifted = frame % 5 == 0;
+    if (shifted) Shift(video_, frame % 7, 12 + frame % 13, frame % 3 - 1, '#');
     Scribble(random);
     int changed = 0;
     for (std::size_t i = 0; i < video_.cells().size(); ++i) changed += video_.cells()[i] != before.cells()[i];
     const int written = terminal_.glyphs_written();
     Frame();
-    ASSERT_EQ(terminal_.glyphs_written() - written, changed) << "frame " << frame;
+    if (shifted) {
+      ASSERT_LE(terminal_.glyphs_written() - written, changed) << "frame " << frame;
+    } else {
+      ASSERT_EQ(terminal_.glyphs_written() - written, changed) << "frame " << frame;
+    }
     ASSERT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "") << "frame " << frame;
     ASSERT_FALSE(terminal_.in_update());
   }
   EXPECT_EQ(Frame(), "");
+  EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
+}
+
+TEST_P(PresenterTest, RowsMovedUpOrDownAreScrolledAndOnlyTheNewRowsDrawn) {
+  Start({80, 25});
+  video_.SetCursorShape({0x27, 0x07});
+  for (int row = 0; row < 25; ++row)
+    for (int column = 0; column < 79; ++column) video_.at(row, column) = {static_cast<std::uint8_t>('A' + (row + column) % 26), 0x0F};
+  Frame();
+  const struct {
+    int top, bottom, shift, rows_drawn;
+  } moves[] = {{0, 22, 1, 1}, {0, 22, 3, 3}, {0, 22, -1, 1}, {0, 22, -2, 2}, {5, 9, 1, 1}};
+  for (const auto& move : moves) {
+    Shift(video_, move.top, move.bottom, move.shift, static_cast<char>('0' + move.shift + 5));
+    const int written = terminal_.glyphs_written();
+    Frame();
+    EXPECT_EQ(terminal_.glyphs_written() - written, move.rows_drawn * 80) << "shift " << move.shift;
+    EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "") << "shift " << move.shift;
+    EXPECT_EQ(terminal_.lines_scrolled_off(), 25) << "a region scroll reached the scrollback";
+  }
   EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
 }
 

@@ -38,7 +38,7 @@ std::string Utf8(char32_t glyph) {
 }  // namespace
 
 TerminalModel::TerminalModel(int columns, int rows)
-    : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows)) {}
+    : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows)), region_bottom_(rows - 1) {}
 
 void TerminalModel::Resize(int columns, int rows) {
   std::vector<ModelCell> cells(static_cast<std::size_t>(columns * rows));
@@ -48,6 +48,8 @@ void TerminalModel::Resize(int columns, int rows) {
   columns_ = columns;
   rows_ = rows;
   row_ = std::min(row_, rows - 1);
+  region_top_ = 0;
+  region_bottom_ = rows - 1;
   column_ = std::min(column_, columns - 1);
 }
 
@@ -65,6 +67,13 @@ void TerminalModel::Feed(std::string_view bytes) {
         if (byte == '[') {
           state_ = State::kCsi;
           sequence_.clear();
+        } else if (byte == 'M') {  // reverse index
+          state_ = State::kText;
+          if (row_ == region_top_) {
+            ScrollRegion(-1);
+          } else if (row_ > 0) {
+            --row_;
+          }
         } else {
           faults_.push_back("ESC " + std::string(1, c));
           state_ = State::kText;
@@ -104,13 +113,12 @@ void TerminalModel::Control(unsigned char byte) {
       column_ = 0;
       break;
     case '\n':
-      if (row_ + 1 < rows_) {
+      if (row_ == region_bottom_) {
+        if (region_top_ == 0 && region_bottom_ == rows_ - 1) ++lines_scrolled_off_;  // into the scrollback
+        ScrollRegion(1);
+      } else if (row_ + 1 < rows_) {
         ++row_;
-        break;
       }
-      std::rotate(cells_.begin(), cells_.begin() + columns_, cells_.end());
-      std::fill(cells_.end() - columns_, cells_.end(), ModelCell{U' ', pen_});
-      ++lines_scrolled_off_;
       break;
     case '\a':
       ++bells_;
@@ -131,6 +139,18 @@ void TerminalModel::MoveTo(int row, int column) {
     faults_.push_back("move off the window to " + std::to_string(row) + "," + std::to_string(column));
   row_ = std::clamp(row, 0, rows_ - 1);
   column_ = std::clamp(column, 0, columns_ - 1);
+}
+
+void TerminalModel::ScrollRegion(int lines) {
+  const auto first = cells_.begin() + region_top_ * columns_;
+  const auto last = cells_.begin() + (region_bottom_ + 1) * columns_;
+  if (lines > 0) {
+    std::rotate(first, first + columns_, last);
+    std::fill(last - columns_, last, ModelCell{U' ', pen_});
+  } else {
+    std::rotate(first, last - columns_, last);
+    std::fill(first, first + columns_, ModelCell{U' ', pen_});
+  }
 }
 
 void TerminalModel::Sequence(char final_byte) {
@@ -156,6 +176,12 @@ void TerminalModel::Sequence(char final_byte) {
       return;
     case 'm':
       return Rendition();
+    case 'r':  // scrolling region; the cursor goes home
+      region_top_ = Parameter(0, 1) - 1;
+      region_bottom_ = Parameter(1, rows_) - 1;
+      if (region_top_ >= region_bottom_ || region_bottom_ >= rows_) faults_.push_back("region " + sequence_);
+      row_ = column_ = 0;
+      return;
     default:
       faults_.push_back("sequence " + sequence_ + final_byte);
   }

@@ -56,6 +56,7 @@ class TerminalModel {
   void PrivateMode(bool set);
   void Glyph(char32_t glyph);
   void MoveTo(int row, int column);
+  void ScrollRegion(int lines);  // up when positive
   int Parameter(std::size_t index, int if_missing) const;
 
   int columns_;
@@ -63,6 +64,8 @@ class TerminalModel {
   std::vector<ModelCell> cells_;
   int row_ = 0;
   int column_ = 0;
+  int region_top_ = 0;     // the scrolling region, DECSTBM
+  int region_bottom_ = 0;
   bool cursor_visible_ = true;
   bool autowrap_ = true;
   bool in_update_ = false;
