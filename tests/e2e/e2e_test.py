@@ -13,6 +13,9 @@ BUILD = sys.argv[1]
 PROGRAM = os.path.join(BUILD, "qvxnfo")
 DUMP = os.path.join(BUILD, "tests", "e2e", "screen_dump")
 
+ANY_KEY = "78:2d"  # x, which ends the intro's wait
+ESCAPE = "1b:01"
+
 # The CGA palette as the terminal must show it, by colour number.
 RGB = ["#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
        "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff"]
@@ -31,8 +34,8 @@ def machine_screen(*keys):
     lines = subprocess.run([DUMP, *keys], capture_output=True, text=True, check=True).stdout.split("\n")
     glyphs = lines[:25]
     attributes = [[int(line[i:i + 2], 16) for i in range(0, 160, 2)] for line in lines[25:50]]
-    row, column, visible = (int(v) for v in lines[50].split())
-    return glyphs, attributes, (row, column, visible)
+    row, column, visible, rendition = lines[50].split()
+    return glyphs, attributes, (int(row), int(column), int(visible), int(rendition, 16))
 
 
 def check(condition, message):
@@ -97,7 +100,7 @@ def wait_for_first_frame(session):
 
 
 def check_shows_machine_screen(session, truecolour, rows=25, columns=80, keys=()):
-    glyphs, attributes, (row, column, visible) = machine_screen(*keys)
+    glyphs, attributes, (row, column, visible, _) = machine_screen(*keys)
     cells = session.cells()
     for r in range(rows):
         for c in range(columns):
@@ -123,11 +126,13 @@ def case_typed_keys_reach_the_program_and_signal_keys_are_keys():
     with TmuxSession("keys") as session:
         run_program(session)
         wait_for_first_frame(session)
+        session.keys("x")
+        session.wait_for(lambda: session.lines()[0] == machine_screen(ANY_KEY)[0][0].rstrip(), what="the viewer")
         session.keys("PageDown")
         session.keys("PageDown")
-        session.wait_for(lambda: session.text().split("\n")[0] != machine_screen()[0][0].rstrip(), what="a scroll")
+        session.wait_for(lambda: session.lines()[0] != machine_screen(ANY_KEY)[0][0].rstrip(), what="a scroll")
         session.wait_stable()
-        check_shows_machine_screen(session, False, keys=("e0:51", "e0:51"))
+        check_shows_machine_screen(session, False, keys=(ANY_KEY, "e0:51", "e0:51"))
         screen = session.text()
         session.keys("C-c", "C-z", "C-\\")
         session.wait_stable()
@@ -142,12 +147,15 @@ def case_terminal_given_back_at_the_end():
     with TmuxSession("given-back") as session:
         run_program(session)
         wait_for_first_frame(session)
+        session.keys("x")
+        session.wait_for(lambda: session.lines()[0] == machine_screen(ANY_KEY)[0][0].rstrip(), what="the viewer")
         session.keys("Escape")
         session.wait_for(finished, what="the program's end")
         check_modes_given_back()
         check_cursor_and_autowrap_given_back(session)
         check(exit_code() == "rc=0", exit_code())
-        _, _, (row, _, _) = machine_screen("1b:01")  # Escape
+        glyphs, _, (row, _, _, _) = machine_screen(ANY_KEY, ESCAPE)
+        check(session.lines()[:row] == [line.rstrip() for line in glyphs[:row]], "the closing screen did not stay")
         check(session.cursor()[0] == row, f"the shell went on in row {session.cursor()[0] + 1}, not {row + 1}")
 
 
@@ -227,6 +235,8 @@ def case_kitty_keyboard_is_asked_for_pushed_and_popped():
     terminal.send(b"\x1b[?0u\x1b[?62;22c")
     pushed = len(terminal.output)
     terminal.read_until(b"\x1b[>1u", start=pushed)
+    terminal.send(b"x")
+    terminal.read_until(FRAME_END, start=len(terminal.output))  # the viewer
     terminal.send(b"\x1b[27u")  # Escape, as the kitty protocol sends it
     check(terminal.finish() == 0, "the exit code after Escape")
     check(terminal.output.rfind(b"\x1b[<u") > terminal.output.rfind(b"\x1b[>1u"), "the kitty keyboard was not popped")
@@ -236,14 +246,15 @@ def case_without_kitty_nothing_is_pushed():
     terminal = PtyTerminal(PROGRAM)
     terminal.read_until(b"\x1b[?u\x1b[c")
     terminal.send(b"\x1b[?62;22c")
+    terminal.send(b"x")
+    terminal.read_until(FRAME_END, start=len(terminal.output))  # the viewer
     terminal.send(b"\x1b")
-    terminal.read_until(FRAME_END, start=len(terminal.output))  # the clear after the viewer
     check(terminal.finish() == 0, "the exit code after Escape")
     check(b"\x1b[>1u" not in terminal.output and b"\x1b[<u" not in terminal.output, "kitty switched without asking")
 
 
 def case_earlier_text_goes_to_the_scrollback():
-    write_file("keys.txt", b"\x1b")
+    write_file("keys.txt", b"x\x1b")
     with TmuxSession("scrollback") as session:
         session.type("clear; echo earlier text")
         session.wait_for(lambda: "earlier text" in session.lines()[0])
@@ -254,18 +265,19 @@ def case_earlier_text_goes_to_the_scrollback():
 
 
 def case_shell_carries_on_in_the_consoles_colour():
-    write_file("keys.txt", b"\x1b")
+    write_file("keys.txt", b"x\x1b")
     for truecolour in (False, True):
         environment = {"COLORTERM": "truecolor"} if truecolour else {}
         with TmuxSession("rendition", environment=environment) as session:
             session.type(f"clear; {PROGRAM} < keys.txt; echo after-the-run")
-            session.wait_for(lambda: "after-the-run" in session.lines()[0])
-            cell = session.cells()[0][0]
-            check((cell.fg, cell.bg, cell.blink) == colours(0x07, truecolour), f"shell output in {cell}")
+            _, _, (row, _, _, rendition) = machine_screen(ANY_KEY, ESCAPE)
+            session.wait_for(lambda: "after-the-run" in session.lines()[row], what="the shell's output")
+            cell = session.cells()[row][0]
+            check((cell.fg, cell.bg, cell.blink) == colours(rendition, truecolour), f"shell output in {cell}")
 
 
 def case_no_terminal_under_setsid():
-    write_file("keys.txt", b"\x1b")
+    write_file("keys.txt", b"x\x1b")
     with TmuxSession("setsid") as session:
         session.type("clear; echo still here")
         session.wait_for(lambda: "still here" in session.lines()[0])
@@ -276,7 +288,7 @@ def case_no_terminal_under_setsid():
         check(session.lines()[0] == "still here", "the screen changed without a terminal")
         check(read_file("errors.txt") == b"", "something went to standard error")
         check_modes_given_back()
-    glyphs, _, _ = machine_screen()
+    glyphs, _, _ = machine_screen(ANY_KEY)
     rows = read_file("output.txt").split(b"\r\n")
     check(len(rows) == 24 and rows[23] == b"", f"{len(rows) - 1} rows on standard output, not 23")
     for number, row in enumerate(rows[:23]):

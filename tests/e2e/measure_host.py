@@ -25,11 +25,15 @@ def frames(environment, label):
     first = terminal.output.index(FRAME_END) + len(FRAME_END)
     terminal.read_until(b"\x1b[c")
     terminal.send(b"\x1b[?62c")
+    viewer = next_frame(terminal, b"x")
     page = next_frame(terminal, b"\x1b[6~")
     line = next_frame(terminal, b"\x1b[B")
+    start = len(terminal.output)
     terminal.send(b"\x1b")
     terminal.finish()
-    print(f"{label}: first frame {first} bytes, Page Down {page} bytes, Down (one line) {line} bytes")
+    outro = len(terminal.output) - start
+    print(f"{label}: intro {first} bytes, viewer {viewer} bytes, Page Down {page} bytes, "
+          f"Down (one line) {line} bytes, outro and end {outro} bytes")
 
 
 def escape_latency(trials=10):
@@ -38,6 +42,8 @@ def escape_latency(trials=10):
         terminal = PtyTerminal(PROGRAM)
         terminal.read_until(b"\x1b[c")
         terminal.send(b"\x1b[?62c")
+        terminal.send(b"x")
+        terminal.read_until(FRAME_END, start=terminal.output.index(FRAME_END) + 1)
         time.sleep(0.2)
         start = len(terminal.output)
         began = time.monotonic()
@@ -53,6 +59,7 @@ def idle_cpu():
     terminal = PtyTerminal(PROGRAM)
     terminal.read_until(b"\x1b[c")
     terminal.send(b"\x1b[?62c")
+    terminal.send(b"x")
     time.sleep(0.5)
     before = terminal.cpu_seconds()
     time.sleep(IDLE_SECONDS)

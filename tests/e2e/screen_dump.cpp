@@ -2,7 +2,7 @@
 // the script does not have, or at its end: what the end-to-end tests hold a real
 // terminal against. Arguments: the keys to type, each CHARACTER:SCAN in hex.
 // Output: 25 rows of glyphs (UTF-8), 25 rows of attribute bytes (hex), and the
-// cursor as "row column visible".
+// cursor as "row column visible" with the console's rendition in hex.
 #include <cstdio>
 #include <string>
 
@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     for (int column = 0; column < pc::Video::kColumns; ++column) std::printf("%02x", video.at(row, column).attribute);
     std::fputc('\n', stdout);
   }
-  std::printf("%d %d %d\n", video.cursor().row, video.cursor().column, video.cursor_visible() ? 1 : 0);
+  std::printf("%d %d %d %02x\n", video.cursor().row, video.cursor().column, video.cursor_visible() ? 1 : 0,
+              test.machine.con.attribute());
   return 0;
 }
