@@ -5,6 +5,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 
 from pty_terminal import PtyTerminal
 from tmux_session import TmuxSession
@@ -170,6 +171,43 @@ def case_ending_signals_give_the_terminal_back():
             check_modes_given_back()
             check_cursor_and_autowrap_given_back(session)
             check(exit_code() == f"rc={code}", f"SIG{signal}: {exit_code()}")
+
+
+def case_a_crash_gives_the_terminal_back_and_keeps_its_default_action():
+    for signal, code in (("SEGV", 139), ("ABRT", 134), ("BUS", 135), ("FPE", 136)):
+        with TmuxSession("crash-" + signal) as session:
+            session.type("ulimit -c 0")
+            run_program(session)
+            wait_for_first_frame(session)
+            subprocess.run(["kill", "-" + signal, str(program_pid(session))], check=True)
+            session.wait_for(finished, what=f"the end after SIG{signal}")
+            check_modes_given_back()
+            check_cursor_and_autowrap_given_back(session)
+            check(exit_code() == f"rc={code}", f"SIG{signal}: {exit_code()}")
+
+
+def case_a_closed_output_neither_loops_nor_hangs():
+    write_file("keys.txt", b"x" + b"\x1b[B" * 50 + b"\x1b")
+    with TmuxSession("closed-output") as session:
+        run_program(session, "< keys.txt | head -c 10 > head.txt")
+        session.wait_for(finished, timeout=20, what="the program's end with its output closed")
+        check_modes_given_back()
+        check_cursor_and_autowrap_given_back(session)
+    check(len(read_file("head.txt")) == 10, "the output did not reach the pipe")
+
+
+def case_a_vanished_terminal_ends_the_program():
+    session = TmuxSession("vanished")
+    try:
+        run_program(session)
+        wait_for_first_frame(session)
+        pid = program_pid(session)
+    finally:
+        session.close()
+    deadline = time.monotonic() + 5
+    while os.path.exists(f"/proc/{pid}") and time.monotonic() < deadline:
+        time.sleep(0.05)
+    check(not os.path.exists(f"/proc/{pid}"), "the program outlived its terminal")
 
 
 def pane_modes(session):
