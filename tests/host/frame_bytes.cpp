@@ -1,4 +1,4 @@
-// Prints how many bytes the presenter sends for the viewer's first window (a full
+// Prints how many bytes the presenter sends for the program's first screen (a full
 // frame) and for one of its rows rewritten with other text, in both colour modes.
 // A measuring tool, not a test: the program's screen comes from the program itself.
 #include <cstdio>
@@ -14,7 +14,7 @@ int main() {
   try {
     app::RunQvxnfo(test.machine);
   } catch (const testing_support::ScriptExhausted&) {
-    // The viewer waits for its first key: its window is on the screen.
+    // The program waits for its first key: its first screen is drawn.
   }
   for (const auto mode : {host::ColourMode::kStandard16, host::ColourMode::kTrueColour}) {
     pc::Video video = test.machine.video;
