@@ -76,8 +76,13 @@ std::uint8_t AttributeAfter(std::uint8_t attribute, std::string_view parameters)
   constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   std::string set = "\x1b[0";
   if (attribute & 0x08) set += ";1";
-  set += ";" + std::to_string(30 + kPcToAnsi[attribute & 7]) + ";" + std::to_string(40 + kPcToAnsi[(attribute >> 4) & 7]);
-  set += "m\x1b[" + std::string(parameters) + "m";
+  set += ";";
+  set += std::to_string(30 + kPcToAnsi[attribute & 7]);
+  set += ";";
+  set += std::to_string(40 + kPcToAnsi[(attribute >> 4) & 7]);
+  set += "m\x1b[";
+  set += parameters;
+  set += "m";
   console.Write(set);
   return console.driver.attribute();
 }
