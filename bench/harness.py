@@ -8,13 +8,14 @@ calls it; see bench/README.md for the method.
 
 import argparse
 import os
+import shutil
 import statistics
 import sys
 import tempfile
 import time
 from dataclasses import dataclass, field
 
-from pty_session import Session, now_ns
+from pty_session import Session
 from terminal import Terminal
 
 PAGE_DOWN = b"\x1b[6~"
@@ -36,6 +37,7 @@ class Viewer:
     max_top: int  # the last line that can be on top
     first_key: bytes | None  # the key that leaves a start picture, if there is one
     leave: bytes
+    outro: bool  # leaving draws a closing screen
 
     def moved(self, top, move):
         step = {"line down": 1, "line up": -1, "page down": self.window, "page up": -self.window}[move]
@@ -202,7 +204,7 @@ class Bench:
 
     def leave(self, s, viewer):
         """Types the leave key; qvxnfo's outro is complete once the program has ended."""
-        if viewer.name != "qvxnfo":
+        if not viewer.outro:
             s.send(viewer.leave)
             return
         out = self.key(s, viewer.leave)
@@ -247,11 +249,10 @@ class Bench:
     def floor(self):
         """Key to last byte for a program that only echoes the key, raw: what the
         pseudo-terminal and this harness add to every latency in the table."""
-        echo = Viewer("cat", ["/bin/sh", "-c", "stty raw -echo && exec cat"], {}, 0, 0, 0, None, b"\x04")
-        s = self.start(echo)
+        s = Session(self.args.probe, ["/bin/sh", "-c", "stty raw -echo && exec cat"], self.env, Terminal())
         s.wait_for_raw_mode(self.args.first_timeout)
         latencies = [s.key(b"z", self.args.first_timeout, 0.02).latency_ms for _ in range(31)]
-        s.send(echo.leave)
+        s.send(b"\x04")
         s.finish(self.args.first_timeout)
         latencies = [t for t in latencies if t is not None]
         return statistics.median(latencies) if latencies else None
@@ -423,10 +424,14 @@ def main():
     # The arrow keys as a terminal sends them in the cursor-key mode less sets (DECCKM).
     less_keys = {"line down": b"\x1bOB", "line up": b"\x1bOA", "page down": PAGE_DOWN, "page up": PAGE_UP}
     viewers = [
-        Viewer("qvxnfo", [args.qvxnfo], keys, 23, 25, 45, b" ", b"\x1b"),
-        Viewer("less", [args.less, args.document], less_keys, 24, 24, len(document) - 23, None, b"q"),
+        Viewer("qvxnfo", [args.qvxnfo], keys, 23, 25, 45, b" ", b"\x1b", True),
+        Viewer("less", [args.less, args.document], less_keys, 24, 24, len(document) - 23, None, b"q", False),
     ]
-    results = Bench(args, document, read_screens(args.screens)).run(viewers)
+    bench = Bench(args, document, read_screens(args.screens))
+    try:
+        results = bench.run(viewers)
+    finally:
+        shutil.rmtree(bench.home, ignore_errors=True)
     print_table(results, viewers, sys.stdout)
     print_targets(results, sys.stdout)
     print_checks(results)
