@@ -397,7 +397,8 @@ def print_targets(results, out):
         for metric, q, l, met in checks:
             if met is False:
                 vs = "" if l is None else f" vs {format_figure(metric, l)}"
-                print(f"  {'':12}   {metric}: {format_figure(metric, q)}{vs}", file=out)
+                by = f" (by {format_figure(metric, q - l)})" if l is not None and q > l else ""
+                print(f"  {'':12}   {metric}: {format_figure(metric, q)}{vs}{by}", file=out)
 
 
 def main():
