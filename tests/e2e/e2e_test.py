@@ -333,6 +333,47 @@ def case_no_terminal_under_setsid():
         check(row.decode("cp437") == glyphs[number][:79], f"standard output row {number + 1}: {row!r}")
 
 
+def check_rows_show_machine_screen(session, keys, rows):
+    """The first `rows` rows of the terminal hold the machine's cells after `keys`."""
+    glyphs, attributes, _ = machine_screen(*keys)
+    cells = session.cells()
+    for r in range(rows):
+        for c in range(80):
+            cell = cells[r][c]
+            expected = (glyphs[r][c],) + colours(attributes[r][c], False)
+            check((cell.glyph, cell.fg, cell.bg, cell.blink) == expected,
+                  f"row {r + 1} column {c + 1} shows {cell}, the machine has {expected}")
+
+
+def case_a_whole_run_with_the_keys_a_person_presses():
+    # What each key is as the keyboard BIOS gives it, so the machine can be run alike.
+    presses = [("Down", "e0:50"), ("M-F9", "00:70"), ("Right", "e0:4d"), ("Up", "e0:48"), ("a", "61:1e"),
+               ("PageDown", "e0:51"), ("PageDown", "e0:51"), ("z", "7a:2c"), ("M-F2", "00:69"), ("Left", "e0:4b")]
+    with TmuxSession("whole-run") as session:
+        run_program(session)
+        wait_for_first_frame(session)
+        check_shows_machine_screen(session, False)  # the intro
+        session.keys("C-c")  # any key leaves the intro, Ctrl+C too
+        events = ["03:2e"]
+        session.wait_for(lambda: session.lines()[0] == machine_screen(*events)[0][0].rstrip(), what="the viewer")
+        for name, event in presses:
+            session.keys(name)
+            events.append(event)
+            session.wait_for(lambda: session.lines()[0] == machine_screen(*events)[0][0].rstrip(),
+                             what=f"the window after {name}")
+        session.wait_stable()
+        check_shows_machine_screen(session, False, keys=events)
+        session.keys("Escape")
+        session.wait_for(finished, what="the program's end")
+        check(exit_code() == "rc=0", exit_code())
+        check_modes_given_back()
+        check_cursor_and_autowrap_given_back(session)
+        _, _, (row, column, visible, rendition) = machine_screen(*events, ESCAPE)
+        check((row, column, visible, rendition) == (19, 0, 1, 0x08), "the machine did not end on row 20 in dark grey")
+        check_rows_show_machine_screen(session, events + [ESCAPE], rows=19)
+        check(session.cursor()[0] == row, f"the shell went on in row {session.cursor()[0] + 1}, not 20")
+
+
 def main():
     case = globals()["case_" + sys.argv[2]]
     with tempfile.TemporaryDirectory() as directory:
