@@ -55,14 +55,14 @@ std::string_view ErrorMessage(int number) {
   return "Unprintable error";
 }
 
-std::string ErrorPlace(const std::source_location& where) {
+std::string ErrorPlace(const console::SourcePlace& where) {
   char place[10];
-  std::snprintf(place, sizeof place, "%04X:%04X", ModuleNumber(where.file_name()) & 0xFFFF,
-                static_cast<unsigned>(where.line()) & 0xFFFF);
+  std::snprintf(place, sizeof place, "%04X:%04X", ModuleNumber(where.file) & 0xFFFF,
+                static_cast<unsigned>(where.line) & 0xFFFF);
   return place;
 }
 
-std::string FatalReportLines(int number, const std::source_location& where) {
+std::string FatalReportLines(int number, const console::SourcePlace& where) {
   std::string module(kModuleName);
   module.resize(8, ' ');
   return "\r\n" + std::string(ErrorMessage(number)) + " in " + "module " + module + " at address " +

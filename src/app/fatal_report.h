@@ -2,9 +2,10 @@
 // of the failing operation in the segment:offset form.
 #pragma once
 
-#include <source_location>
 #include <string>
 #include <string_view>
+
+#include "console/program_exit.h"
 
 namespace app {
 
@@ -14,9 +15,9 @@ std::string_view ErrorMessage(int number);
 // "SSSS:OOOO": the segment is the number of the source module (see kModules in the
 // .cpp, counted from 1; 0000 for a place outside them), the offset its line. The
 // same on every run, and a maintainer finds the operation from it.
-std::string ErrorPlace(const std::source_location& where);
+std::string ErrorPlace(const console::SourcePlace& where);
 
 // CR LF, the message, " in module QVXNFO   at address SSSS:OOOO", CR LF.
-std::string FatalReportLines(int number, const std::source_location& where);
+std::string FatalReportLines(int number, const console::SourcePlace& where);
 
 }  // namespace app

@@ -4,6 +4,9 @@
 #include <string_view>
 
 #include "app/fatal_report.h"
+#include "screens/intro.h"
+#include "screens/outro.h"
+#include "viewer/info_document.h"
 
 namespace app {
 
@@ -14,7 +17,12 @@ int RunQvxnfo(pc::Machine& machine) {
 }
 
 Program::Program(pc::Machine& machine)
-    : machine_(machine), start_up_(machine), screen_(machine), streams_(machine) {}
+    : machine_(machine),
+      start_up_(machine),
+      screen_(machine),
+      streams_(machine),
+      keys_(machine),
+      viewer_(screen_, keys_, machine.dos, viewer::kDocumentLines) {}
 
 int Program::Run() {
   try {
@@ -24,12 +32,22 @@ int Program::Run() {
   } catch (const console::FatalError& error) {
     return Report(error);
   }
-  return End();  // the screen sequence always ends through EndProgram
 }
 
 void Program::RunProgram() {
   screen_.ClearScreen();
-  console::EndProgram();
+  screens::ShowIntro(streams_);
+  WaitForKey();
+  screen_.ClearScreen();
+  viewer_.RunViewer();
+  screen_.ClearScreen();
+  screens::ShowOutro(streams_, screen_);
+}
+
+// Any key string ends the wait, taken whole and thrown away.
+void Program::WaitForKey() {
+  while (keys_.PollKey().empty()) {
+  }
 }
 
 int Program::End() {

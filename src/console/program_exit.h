@@ -3,7 +3,6 @@
 // the program's entry, which alone catches them.
 #pragma once
 
-#include <source_location>
 
 namespace console {
 
@@ -29,15 +28,25 @@ enum class ErrorNumber : int {
   kPathNotFound = 76,
 };
 
+// Where in the source a failing operation stands. (Not std::source_location: clang
+// 14 cannot build libstdc++'s, while both compilers have these builtins.)
+struct SourcePlace {
+  const char* file = "";
+  unsigned line = 0;
+  static constexpr SourcePlace Here(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+    return {file, line};
+  }
+};
+
 struct FatalError {
   int number = 0;
-  std::source_location where;
+  SourcePlace where;
 };
 
 struct ProgramEnd {};
 
 // Ends the program with the fatal error report.
-[[noreturn]] inline void Fail(ErrorNumber number, std::source_location where = std::source_location::current()) {
+[[noreturn]] inline void Fail(ErrorNumber number, SourcePlace where = SourcePlace::Here()) {
   throw FatalError{static_cast<int>(number), where};
 }
 

@@ -120,6 +120,7 @@ void Dos::ToConsole(std::uint8_t byte, bool raw) {
 }
 
 DosResult<std::uint16_t> Dos::Write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
+  ++write_requests_;
   if (handle >= kMaxHandles || handles_[handle].device == Device::kNone) return Refuse(DosError::kInvalidHandle);
   if (faults.write) return Refuse(*faults.write);
   if (faults.write_critical) {

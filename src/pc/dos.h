@@ -137,6 +137,7 @@ class Dos {
   void SetVector(std::uint8_t number, InterruptHandler handler) { vectors_[number] = std::move(handler); }
 
   int open_handles() const;
+  int write_requests() const { return write_requests_; }  // 40h calls served so far
 
  private:
   enum class Device { kNone, kConsole, kStdin, kStdout, kNull, kAux, kPrinter };
@@ -160,6 +161,7 @@ class Dos {
   bool break_checking_ = false;
   DosError extended_error_ = DosError::kNone;
   int cooked_column_ = 0;  // DOS's own column count, for tab stops in cooked output
+  int write_requests_ = 0;
 };
 
 }  // namespace pc

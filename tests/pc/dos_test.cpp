@@ -1,0 +1,73 @@
+#include "pc/dos.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "support/screen_text.h"
+#include "support/test_host.h"
+
+namespace {
+
+std::span<const std::uint8_t> Bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+TEST(DosTest, ReservedDeviceNamesOpenInAnyDirectory) {
+  testing_support::TestMachine m;
+  pc::Dos& dos = m.machine.dos;
+  for (std::string_view name : {"CON", "C:\\CON", "C:\\GAMES\\DEMO\\con", "A:\\CON.TXT", "NUL"}) {
+    const auto opened = dos.Open(name, 1);
+    ASSERT_TRUE(opened.ok()) << name;
+    EXPECT_NE(dos.GetDeviceInformation(opened.value).value & pc::device_info::kCharacterDevice, 0);
+    EXPECT_EQ(dos.Close(opened.value), pc::DosError::kNone);
+  }
+  EXPECT_EQ(dos.Open("C:\\README.TXT", 1).error, pc::DosError::kFileNotFound);
+}
+
+TEST(DosTest, HandleTableHoldsTwentyWithTheFiveStandardOnes) {
+  testing_support::TestMachine m;
+  pc::Dos& dos = m.machine.dos;
+  for (int i = 5; i < pc::Dos::kMaxHandles; ++i) ASSERT_TRUE(dos.Open("CON", 1).ok());
+  EXPECT_EQ(dos.Open("CON", 1).error, pc::DosError::kTooManyOpenFiles);
+  EXPECT_EQ(dos.ExtendedError(), pc::DosError::kTooManyOpenFiles);
+}
+
+TEST(DosTest, ConsoleWritesReachTheDriverAndRedirectedOnesTheHost) {
+  testing_support::TestMachine m;
+  m.host.stdout_is_console = false;
+  pc::Machine redirected(m.host);
+  EXPECT_TRUE(redirected.dos.Write(pc::Dos::kStdout, Bytes("row\r\n")).ok());
+  EXPECT_EQ(m.host.stdout_bytes, "row\r\n");
+  EXPECT_EQ(redirected.dos.GetDeviceInformation(pc::Dos::kStdout).value & pc::device_info::kCharacterDevice, 0);
+
+  const auto con = m.machine.dos.Open("CON", 1);
+  EXPECT_EQ(m.machine.dos.Write(con.value, Bytes("\x1b[1mhi")).value, 6);
+  EXPECT_EQ(testing_support::TrimmedRow(m.machine.video, 1), "hi");
+}
+
+TEST(DosTest, CookedConsoleOutputExpandsTabsAndRawDoesNot) {
+  testing_support::TestMachine m;
+  pc::Dos& dos = m.machine.dos;
+  const auto con = dos.Open("CON", 1);
+  dos.Write(con.value, Bytes("ab\tc\r\n"));
+  const auto info = dos.GetDeviceInformation(con.value).value;
+  ASSERT_EQ(dos.SetDeviceInformation(con.value, (info & 0xFF) | pc::device_info::kRaw), pc::DosError::kNone);
+  dos.Write(con.value, Bytes("ab\tc"));
+  EXPECT_EQ(testing_support::TrimmedRow(m.machine.video, 1), "ab      c");
+  EXPECT_EQ(testing_support::TrimmedRow(m.machine.video, 2), "ab\tc");
+}
+
+TEST(DosTest, StandardInputReadsUntilItsEnd) {
+  testing_support::TestMachine m;
+  m.host.stdin_is_console = false;
+  m.host.Input(std::string_view("\0z", 2));
+  pc::Machine machine(m.host);
+  std::uint8_t byte = 0xFF;
+  EXPECT_EQ(machine.dos.Read(pc::Dos::kStdin, std::span(&byte, 1)).value, 1);
+  EXPECT_EQ(byte, 0);
+  EXPECT_EQ(machine.dos.Read(pc::Dos::kStdin, std::span(&byte, 1)).value, 1);
+  EXPECT_EQ(machine.dos.Read(pc::Dos::kStdin, std::span(&byte, 1)).value, 0);
+}
+
+}  // namespace
