@@ -160,30 +160,26 @@ def case_terminal_given_back_at_the_end():
         check(session.cursor()[0] == row, f"the shell went on in row {session.cursor()[0] + 1}, not {row + 1}")
 
 
+def check_signal_gives_the_terminal_back(signal, code):
+    with TmuxSession("signal-" + signal) as session:
+        session.type("ulimit -c 0")
+        run_program(session)
+        wait_for_first_frame(session)
+        subprocess.run(["kill", "-" + signal, str(program_pid(session))], check=True)
+        session.wait_for(finished, what=f"the end after SIG{signal}")
+        check_modes_given_back()
+        check_cursor_and_autowrap_given_back(session)
+        check(exit_code() == f"rc={code}", f"SIG{signal}: {exit_code()}")
+
+
 def case_ending_signals_give_the_terminal_back():
     for signal, code in (("TERM", 143), ("QUIT", 131), ("INT", 130)):
-        with TmuxSession("signal-" + signal) as session:
-            session.type("ulimit -c 0")
-            run_program(session)
-            wait_for_first_frame(session)
-            subprocess.run(["kill", "-" + signal, str(program_pid(session))], check=True)
-            session.wait_for(finished, what=f"the end after SIG{signal}")
-            check_modes_given_back()
-            check_cursor_and_autowrap_given_back(session)
-            check(exit_code() == f"rc={code}", f"SIG{signal}: {exit_code()}")
+        check_signal_gives_the_terminal_back(signal, code)
 
 
 def case_a_crash_gives_the_terminal_back_and_keeps_its_default_action():
     for signal, code in (("SEGV", 139), ("ABRT", 134), ("BUS", 135), ("FPE", 136)):
-        with TmuxSession("crash-" + signal) as session:
-            session.type("ulimit -c 0")
-            run_program(session)
-            wait_for_first_frame(session)
-            subprocess.run(["kill", "-" + signal, str(program_pid(session))], check=True)
-            session.wait_for(finished, what=f"the end after SIG{signal}")
-            check_modes_given_back()
-            check_cursor_and_autowrap_given_back(session)
-            check(exit_code() == f"rc={code}", f"SIG{signal}: {exit_code()}")
+        check_signal_gives_the_terminal_back(signal, code)
 
 
 def case_a_closed_output_neither_loops_nor_hangs():
