@@ -160,30 +160,26 @@ def case_terminal_given_back_at_the_end():
         check(session.cursor()[0] == row, f"the shell went on in row {session.cursor()[0] + 1}, not {row + 1}")
 
 
+def check_signal_gives_the_terminal_back(signal, code):
+    with TmuxSession("signal-" + signal) as session:
+        session.type("ulimit -c 0")
+        run_program(session)
+        wait_for_first_frame(session)
+        subprocess.run(["kill", "-" + signal, str(program_pid(session))], check=True)
+        session.wait_for(finished, what=f"the end after SIG{signal}")
+        check_modes_given_back()
+        check_cursor_and_autowrap_given_back(session)
+        check(exit_code() == f"rc={code}", f"SIG{signal}: {exit_code()}")
+
+
 def case_ending_signals_give_the_terminal_back():
     for signal, code in (("TERM", 143), ("QUIT", 131), ("INT", 130)):
-        with TmuxSession("signal-" + signal) as session:
-            session.type("ulimit -c 0")
-            run_program(session)
-            wait_for_first_frame(session)
-            subprocess.run(["kill", "-" + signal, str(program_pid(session))], check=True)
-            session.wait_for(finished, what=f"the end after SIG{signal}")
-            check_modes_given_back()
-            check_cursor_and_autowrap_given_back(session)
-            check(exit_code() == f"rc={code}", f"SIG{signal}: {exit_code()}")
+        check_signal_gives_the_terminal_back(signal, code)
 
 
 def case_a_crash_gives_the_terminal_back_and_keeps_its_default_action():
     for signal, code in (("SEGV", 139), ("ABRT", 134), ("BUS", 135), ("FPE", 136)):
-        with TmuxSession("crash-" + signal) as session:
-            session.type("ulimit -c 0")
-            run_program(session)
-            wait_for_first_frame(session)
-            subprocess.run(["kill", "-" + signal, str(program_pid(session))], check=True)
-            session.wait_for(finished, what=f"the end after SIG{signal}")
-            check_modes_given_back()
-            check_cursor_and_autowrap_given_back(session)
-            check(exit_code() == f"rc={code}", f"SIG{signal}: {exit_code()}")
+        check_signal_gives_the_terminal_back(signal, code)
 
 
 def case_a_closed_output_neither_loops_nor_hangs():
@@ -331,6 +327,47 @@ def case_no_terminal_under_setsid():
     check(len(rows) == 24 and rows[23] == b"", f"{len(rows) - 1} rows on standard output, not 23")
     for number, row in enumerate(rows[:23]):
         check(row.decode("cp437") == glyphs[number][:79], f"standard output row {number + 1}: {row!r}")
+
+
+def check_rows_show_machine_screen(session, keys, rows):
+    """The first `rows` rows of the terminal hold the machine's cells after `keys`."""
+    glyphs, attributes, _ = machine_screen(*keys)
+    cells = session.cells()
+    for r in range(rows):
+        for c in range(80):
+            cell = cells[r][c]
+            expected = (glyphs[r][c],) + colours(attributes[r][c], False)
+            check((cell.glyph, cell.fg, cell.bg, cell.blink) == expected,
+                  f"row {r + 1} column {c + 1} shows {cell}, the machine has {expected}")
+
+
+def case_a_whole_run_with_the_keys_a_person_presses():
+    # What each key is as the keyboard BIOS gives it, so the machine can be run alike.
+    presses = [("Down", "e0:50"), ("M-F9", "00:70"), ("Right", "e0:4d"), ("Up", "e0:48"), ("a", "61:1e"),
+               ("PageDown", "e0:51"), ("PageDown", "e0:51"), ("z", "7a:2c"), ("M-F2", "00:69"), ("Left", "e0:4b")]
+    with TmuxSession("whole-run") as session:
+        run_program(session)
+        wait_for_first_frame(session)
+        check_shows_machine_screen(session, False)  # the intro
+        session.keys("C-c")  # any key leaves the intro, Ctrl+C too
+        events = ["03:2e"]
+        session.wait_for(lambda: session.lines()[0] == machine_screen(*events)[0][0].rstrip(), what="the viewer")
+        for name, event in presses:
+            session.keys(name)
+            events.append(event)
+            session.wait_for(lambda: session.lines()[0] == machine_screen(*events)[0][0].rstrip(),
+                             what=f"the window after {name}")
+        session.wait_stable()
+        check_shows_machine_screen(session, False, keys=events)
+        session.keys("Escape")
+        session.wait_for(finished, what="the program's end")
+        check(exit_code() == "rc=0", exit_code())
+        check_modes_given_back()
+        check_cursor_and_autowrap_given_back(session)
+        _, _, (row, column, visible, rendition) = machine_screen(*events, ESCAPE)
+        check((row, column, visible, rendition) == (19, 0, 1, 0x08), "the machine did not end on row 20 in dark grey")
+        check_rows_show_machine_screen(session, events + [ESCAPE], rows=19)
+        check(session.cursor()[0] == row, f"the shell went on in row {session.cursor()[0] + 1}, not 20")
 
 
 def main():

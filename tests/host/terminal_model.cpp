@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/utf8.h"
+
 namespace host_test {
 
 namespace {
@@ -20,21 +22,6 @@ std::vector<int> SplitParameters(std::string_view text) {
   return values;
 }
 
-std::string Utf8(char32_t glyph) {
-  std::string out;
-  const auto cp = static_cast<unsigned>(glyph);
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return out;
-}
 }  // namespace
 
 TerminalModel::TerminalModel(int columns, int rows)
@@ -55,7 +42,7 @@ void TerminalModel::Resize(int columns, int rows) {
 
 std::string TerminalModel::RowText(int row) const {
   std::string text;
-  for (int column = 0; column < columns_; ++column) text += Utf8(at(row, column).glyph);
+  for (int column = 0; column < columns_; ++column) text += testing_support::Utf8(at(row, column).glyph);
   return text;
 }
 
