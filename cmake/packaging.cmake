@@ -30,10 +30,10 @@ set(CPACK_PACKAGE_NAME qvxnfo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
-    "The info viewer a software release ships with, as it ran on an MS-DOS PC with an\n"
-    "80 x 25 colour text screen: a block-graphics intro, the info document in a\n"
-    "scrolling window, and a closing screen, cell for cell and key for key in a\n"
-    "modern terminal.")
+    "The info viewer a software release ships with, as it ran on an MS-DOS PC\n"
+    "with an 80 x 25 colour text screen: a block-graphics intro, the info\n"
+    "document in a scrolling window, and a closing screen, cell for cell and\n"
+    "key for key in a modern terminal.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_CONTACT "${QVXNFO_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)
