@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/fatal_report.h"
+#include "viewer/info_document.h"
 
 namespace app {
 
@@ -14,7 +15,12 @@ int RunQvxnfo(pc::Machine& machine) {
 }
 
 Program::Program(pc::Machine& machine)
-    : machine_(machine), start_up_(machine), screen_(machine), streams_(machine) {}
+    : machine_(machine),
+      start_up_(machine),
+      screen_(machine),
+      streams_(machine),
+      keys_(machine),
+      viewer_(screen_, keys_, machine.dos, viewer::kDocumentLines) {}
 
 int Program::Run() {
   try {
@@ -28,6 +34,8 @@ int Program::Run() {
 }
 
 void Program::RunProgram() {
+  screen_.ClearScreen();
+  viewer_.RunViewer();
   screen_.ClearScreen();
   console::EndProgram();
 }

@@ -4,9 +4,11 @@
 
 #include "app/start_up.h"
 #include "console/console_stream.h"
+#include "console/key_input.h"
 #include "console/program_exit.h"
 #include "console/text_screen.h"
 #include "pc/machine.h"
+#include "viewer/viewer.h"
 
 namespace app {
 
@@ -34,6 +36,8 @@ class Program {
   StartUp start_up_;
   console::TextScreen screen_;
   console::ConsoleStreams streams_;
+  console::KeyInput keys_;
+  viewer::Viewer viewer_;
 };
 
 }  // namespace app

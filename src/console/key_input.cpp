@@ -10,8 +10,6 @@ namespace console {
 
 namespace {
 constexpr std::uint8_t kNoKeyCharacter = 0xFD;
-constexpr std::uint8_t kGreyKeyCharacter = 0xE0;
-constexpr std::uint8_t kEnhancedCharacter = 0xF0;
 constexpr std::uint8_t kModelAt = 0xFC;
 constexpr std::uint8_t kModelXt = 0xFE;
 
@@ -70,7 +68,7 @@ KeyString KeyInput::PollKeyboard() {
   while (keyboard.CheckKeystroke(services_)) {
     const pc::KeyEvent event = keyboard.ReadKeystroke(services_);
     const bool extended =
-        event.character == 0 || (enhanced && (event.character == kGreyKeyCharacter || event.character == kEnhancedCharacter));
+        event.character == 0 || (enhanced && (event.character == pc::kGreyKeyCharacter || event.character == pc::kEnhancedKeyCharacter));
     if (!extended) return event.character == kNoKeyCharacter ? KeyString() : KeyString(1, static_cast<char>(event.character));
     if (event.character == 0 && event.scan == 0) continue;  // Ctrl+Break: look again
     if (!IsDelivered(event.scan)) return {};

@@ -5,15 +5,13 @@
 namespace pc {
 
 namespace {
-constexpr std::uint8_t kGreyKeyCharacter = 0xE0;
-constexpr std::uint8_t kEnhancedCharacter = 0xF0;
 constexpr std::uint8_t kKeypadEnterScan = 0xE0;
 constexpr std::uint8_t kEnterScan = 0x1C;
 constexpr std::uint8_t kLastStandardScan = 0x84;
 
 bool IsEnhancedOnly(KeyEvent e) {
   if (e.scan > kLastStandardScan && e.scan != kKeypadEnterScan) return true;
-  if (e.character == kEnhancedCharacter && e.scan != 0) return true;
+  if (e.character == kEnhancedKeyCharacter && e.scan != 0) return true;
   // Alt+Escape, Alt+Backspace, Alt+Enter.
   return e.character == 0 && (e.scan == 0x01 || e.scan == 0x0E || e.scan == 0x1C);
 }

@@ -17,6 +17,11 @@ struct KeyEvent {
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
+// Character bytes the enhanced services put beside the scan code of an extended key:
+// the grey cursor-block keys, and the keys only an enhanced keyboard has.
+inline constexpr std::uint8_t kGreyKeyCharacter = 0xE0;
+inline constexpr std::uint8_t kEnhancedKeyCharacter = 0xF0;
+
 enum class KeyboardServices { kStandard, kEnhanced };  // 00h/01h or 10h/11h
 
 class Keyboard {
