@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "app/fatal_report.h"
+#include "screens/intro.h"
+#include "screens/outro.h"
 #include "viewer/info_document.h"
 
 namespace app {
@@ -30,14 +32,22 @@ int Program::Run() {
   } catch (const console::FatalError& error) {
     return Report(error);
   }
-  return End();  // the screen sequence always ends through EndProgram
 }
 
 void Program::RunProgram() {
   screen_.ClearScreen();
+  screens::ShowIntro(streams_);
+  WaitForKey();
+  screen_.ClearScreen();
   viewer_.RunViewer();
   screen_.ClearScreen();
-  console::EndProgram();
+  screens::ShowOutro(streams_, screen_);
+}
+
+// Any key string ends the wait, taken whole and thrown away.
+void Program::WaitForKey() {
+  while (keys_.PollKey().empty()) {
+  }
 }
 
 int Program::End() {

@@ -26,7 +26,8 @@ class Program {
   int Run();
 
  private:
-  void RunProgram();
+  [[noreturn]] void RunProgram();  // ends through EndProgram or a fatal error
+  void WaitForKey();
   int End();
   int Report(const console::FatalError& error);
   void PromptForKey();

@@ -7,6 +7,7 @@ namespace pc {
 namespace {
 constexpr std::uint8_t kKeypadEnterScan = 0xE0;
 constexpr std::uint8_t kEnterScan = 0x1C;
+constexpr std::uint8_t kSlashScan = 0x35;
 constexpr std::uint8_t kLastStandardScan = 0x84;
 
 bool IsEnhancedOnly(KeyEvent e) {
@@ -19,7 +20,9 @@ bool IsEnhancedOnly(KeyEvent e) {
 
 KeyEvent Keyboard::AsStandard(KeyEvent event) {
   if (event.character == kGreyKeyCharacter && event.scan != 0) event.character = 0;
-  if (event.scan == kKeypadEnterScan) event.scan = kEnterScan;
+  // The enhanced keypad's Enter and "/" carry scan code E0h; the standard services
+  // give them the codes of the main keyboard's keys.
+  if (event.scan == kKeypadEnterScan) event.scan = event.character == '/' ? kSlashScan : kEnterScan;
   return event;
 }
 

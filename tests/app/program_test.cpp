@@ -2,77 +2,165 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <regex>
+#include <string>
 
 #include "support/screen_text.h"
+#include "viewer/info_document.h"
 #include "support/test_host.h"
 
 namespace {
 
-TEST(ProgramTest, TooOldDosEndsBeforeAnythingIsShown) {
+using testing_support::TrimmedRow;
+
+constexpr pc::KeyEvent kEscape{0x1B, 0x01};
+constexpr pc::KeyEvent kPageDown{0xE0, 0x51};
+constexpr pc::KeyEvent kSpace{' ', 0x39};
+
+std::string TopRow(const pc::Video& video) { return TrimmedRow(video, 1); }
+std::string TrimmedLine(std::string_view line) { return std::string(line.substr(0, line.find_last_not_of(' ') + 1)); }
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  int Run() { return app::RunQvxnfo(m.machine); }
+  void Type(std::initializer_list<pc::KeyEvent> keys) {
+    for (pc::KeyEvent k : keys) m.host.keys.push_back(k);
+  }
+
+  testing_support::TestMachine m;
+  pc::Video& video = m.machine.video;
+};
+
+TEST_F(ProgramTest, WholeRunEndsWithTheOutroAndTheCursorShownOnRow20) {
+  Type({kSpace, kEscape});
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(TrimmedRow(video, 16), "QVX Scrollux Viewer - Coded by Zerko [qVx]");
+  EXPECT_EQ(video.cursor(), (pc::Position{19, 0}));
+  EXPECT_TRUE(video.cursor_visible());
+  EXPECT_EQ(m.machine.con.attribute(), 0x08);  // dark grey, as the signature leaves it
+  EXPECT_TRUE(m.machine.con.line_wrap());
+  EXPECT_EQ(m.machine.dos.open_handles(), 5);
+}
+
+TEST_F(ProgramTest, KeysTypedDuringTheIntroEndTheWaitAndTheSecondReachesTheViewer) {
+  m.machine.keyboard.Push(kEscape);    // Escape at the intro only ends the wait
+  m.machine.keyboard.Push(kPageDown);  // and this is the viewer's first key
+  m.host.empty_polls_allowed = 0;      // stop at the viewer's first wait
+  EXPECT_THROW(Run(), testing_support::ScriptExhausted);
+  EXPECT_EQ(TopRow(video), TrimmedLine(viewer::kDocumentLines[23]));
+}
+
+TEST_F(ProgramTest, CtrlBreakDoesNotEndTheWaitButCtrlCDoes) {
+  m.host.empty_polls_allowed = 0;
+  m.machine.keyboard.Push({0, 0});  // Ctrl+Break
+  EXPECT_THROW(Run(), testing_support::ScriptExhausted);
+  EXPECT_EQ(video.at(0, 0).character, 0xDB);  // still at the intro
+
+  testing_support::TestMachine c;
+  c.machine.keyboard.Push({0x03, 0x2E});  // Ctrl+C
+  c.host.empty_polls_allowed = 0;
+  EXPECT_THROW(app::RunQvxnfo(c.machine), testing_support::ScriptExhausted);
+  EXPECT_EQ(c.machine.video.at(0, 0).attribute, 0x0F);  // in the viewer
+}
+
+TEST(ProgramRedirectedTest, InputEndingDuringTheWaitEndsWithZeroAndNoOutro) {
+  testing_support::TestHost host;
+  host.stdin_is_console = false;
+  pc::Machine machine(host);
+  EXPECT_EQ(app::RunQvxnfo(machine), 0);
+  EXPECT_EQ(machine.video.at(0, 0).character, 0xDB);  // the intro stays on the screen
+  EXPECT_TRUE(machine.video.cursor_visible());
+}
+
+// Random bytes on redirected input, redirected output: one 23-row window per
+// movement key the viewer reads, plus the first, and a clean end either way.
+TEST(ProgramRedirectedTest, StormOfRandomBytesIsHarmless) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    std::mt19937 random(seed);
+    std::string input(100000, '\0');
+    for (char& c : input) c = static_cast<char>(random() & 0xFF);
+    testing_support::TestHost host;
+    host.stdin_is_console = false;
+    host.stdout_is_console = false;
+    host.Input(input);
+    pc::Machine machine(host);
+    ASSERT_EQ(app::RunQvxnfo(machine), 0) << seed;
+
+    std::size_t windows = 1;  // the first byte ends the wait; the viewer reads the rest
+    for (std::size_t i = 1; i < input.size() && input[i] != '\x1b'; ++i) {
+      const char key = static_cast<char>(input[i] >= 'a' && input[i] <= 'z' ? input[i] - 0x20 : input[i]);
+      if (key == 'Z' || key == 'A') ++windows;
+    }
+    EXPECT_EQ(host.stdout_bytes.size(), windows * 23 * 81) << seed;
+  }
+}
+
+TEST_F(ProgramTest, TooOldDosEndsBeforeAnythingIsShown) {
   struct Case {
     pc::DosVersion version;
     const char* output;
   };
   for (const Case& c : {Case{{1, 10}, ""}, Case{{2, 0}, "\r\nRequires DOS 2.10 or later\r\n"},
                         Case{{2, 9}, "\r\nRequires DOS 2.10 or later\r\n"}}) {
-    testing_support::TestMachine m;
-    m.host.stdout_is_console = false;
-    pc::Machine machine(m.host);
+    testing_support::TestHost host;
+    host.stdout_is_console = false;
+    pc::Machine machine(host);
     machine.dos.faults.version = c.version;
     machine.video.at(3, 3).character = 'k';
     EXPECT_NE(app::RunQvxnfo(machine), 0);
-    EXPECT_EQ(m.host.stdout_bytes, c.output);
+    EXPECT_EQ(host.stdout_bytes, c.output);
     EXPECT_EQ(machine.video.at(3, 3).character, 'k');
   }
 }
 
-TEST(ProgramTest, EndGivesBackBreakCheckingVectorsAndTheCursor) {
-  testing_support::TestMachine m;
+TEST_F(ProgramTest, EndGivesBackBreakCheckingVectorsAndTheCursorShape) {
   pc::Dos& dos = m.machine.dos;
   dos.SetBreakChecking(true);
   const auto original = std::make_shared<const std::function<void(const pc::CriticalError&)>>(
       [](const pc::CriticalError&) {});
   dos.SetVector(0x24, original);
-  m.machine.video.SetCursorShape({0x20, 0x00});  // hidden before the start
-  m.host.Type(0x1B, 0x01);
-  EXPECT_EQ(app::RunQvxnfo(m.machine), 0);
+  video.SetCursorShape({0x20, 0x00});  // hidden before the start
+  Type({kSpace, kEscape});
+  EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(dos.BreakChecking());
   EXPECT_EQ(dos.GetVector(0x24), original);
   EXPECT_EQ(dos.GetVector(0x00), nullptr);
-  EXPECT_EQ(m.machine.video.cursor_shape(), (pc::CursorShape{7, 7}));
-  EXPECT_EQ(dos.open_handles(), 5);
+  EXPECT_EQ(video.cursor_shape(), (pc::CursorShape{7, 7}));
 }
 
-}  // namespace
-
-namespace {
-
-TEST(ProgramTest, FatalErrorReportIsWrittenAndEndsNonZeroWithoutPromptWhenRedirected) {
+TEST(ProgramFatalTest, ReportGoesToRedirectedOutputWithoutPromptAndEndsNonZero) {
   testing_support::TestHost host;
-  host.stdout_is_console = false;  // the report lands in stdout_bytes
+  host.stdout_is_console = false;
   pc::Machine machine(host);
-  machine.dos.faults.free_memory = 1000;  // the viewer finds no room for its store
+  machine.dos.faults.open = pc::DosError::kTooManyOpenFiles;  // no handle for console stream 1
+  // The place is the open in the console stream module (module 3).
   EXPECT_EQ(app::RunQvxnfo(machine), app::Program::kFatalExitCode);
-  const std::string& out = host.stdout_bytes;
-  EXPECT_EQ(out.substr(0, out.size() - 6), "\r\nOut of memory in module QVXNFO   at address 0006:");
-  EXPECT_EQ(out.substr(out.size() - 2), "\r\n");
+  EXPECT_TRUE(std::regex_match(host.stdout_bytes,
+                               std::regex("\r\nToo many files in module QVXNFO   at address 0003:[0-9A-F]{4}\r\n")))
+      << host.stdout_bytes;
   EXPECT_EQ(machine.dos.open_handles(), 5);
 }
 
-TEST(ProgramTest, FatalErrorPromptsForAKeyWhenInputAndOutputAreTheConsole) {
-  testing_support::TestMachine m;
-  m.machine.dos.faults.free_memory = 1000;
-  m.machine.keyboard.Push({'q', 0x10});  // typed before the prompt: thrown away
-  m.host.Type(' ', 0x39);                // the answer
-  EXPECT_EQ(app::RunQvxnfo(m.machine), app::Program::kFatalExitCode);
-  const pc::Video& video = m.machine.video;
-  EXPECT_TRUE(std::regex_match(testing_support::TrimmedRow(video, 2),
+TEST_F(ProgramTest, ReportOnTheConsoleStandsBelowTheIntroAndWaitsForAKey) {
+  Type({kSpace});                               // leaves the intro
+  m.machine.dos.faults.free_memory = 1000;      // the viewer finds no room for its store
+  m.host.Type('y', 0x15);                       // answers the prompt
+  EXPECT_EQ(Run(), app::Program::kFatalExitCode);
+  EXPECT_TRUE(std::regex_match(TrimmedRow(video, 2),
                                std::regex("Out of memory in module QVXNFO   at address 0006:[0-9A-F]{4}")));
-  EXPECT_EQ(testing_support::TrimmedRow(video, 4), "Hit any key to return to system");
+  EXPECT_EQ(TrimmedRow(video, 4), "Hit any key to return to system");
   EXPECT_TRUE(m.host.keys.empty());
+  EXPECT_TRUE(video.cursor_visible());
+}
+
+TEST_F(ProgramTest, KeysWaitingBeforeThePromptAreThrownAway) {
+  m.machine.dos.faults.open = pc::DosError::kTooManyOpenFiles;
+  m.machine.keyboard.Push({'q', 0x10});
+  m.host.Type('y', 0x15);
+  EXPECT_EQ(Run(), app::Program::kFatalExitCode);
   EXPECT_EQ(m.machine.keyboard.waiting(), 0u);
-  EXPECT_TRUE(m.machine.video.cursor_visible());
+  EXPECT_TRUE(m.host.keys.empty());  // the prompt took the typed key, not the waiting one
 }
 
 }  // namespace

@@ -24,8 +24,12 @@ TEST(KeyboardTest, StandardServicesStripGreyKeysAndDropEnhancedOnlyOnes) {
   kb.Push({0x00, 0x85});  // F11: unknown to the standard services
   kb.Push({0xE0, 0x48});  // grey Up
   kb.Push({0xE0, 0x00});  // alpha typed on the keypad keeps its character
+  kb.Push({'/', 0xE0});   // keypad slash
+  kb.Push({'\r', 0xE0});  // keypad Enter
   EXPECT_EQ(kb.ReadKeystroke(KeyboardServices::kStandard), (KeyEvent{0x00, 0x48}));
   EXPECT_EQ(kb.ReadKeystroke(KeyboardServices::kStandard), (KeyEvent{0xE0, 0x00}));
+  EXPECT_EQ(kb.ReadKeystroke(KeyboardServices::kStandard), (KeyEvent{'/', 0x35}));
+  EXPECT_EQ(kb.ReadKeystroke(KeyboardServices::kStandard), (KeyEvent{'\r', 0x1C}));
   kb.Push({0x00, 0x85});
   EXPECT_EQ(kb.ReadKeystroke(KeyboardServices::kEnhanced), (KeyEvent{0x00, 0x85}));
 }

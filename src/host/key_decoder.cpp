@@ -1,0 +1,221 @@
+#include "host/key_decoder.h"
+
+#include <array>
+#include <string_view>
+
+#include "host/key_table.h"
+#include "pc/code_page_437.h"
+
+namespace host {
+
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kBackspaceByte = 0x08;
+constexpr std::uint8_t kDelete = 0x7F;
+
+// Index: a control byte. Value: the key that Ctrl turns into it (Tab, Enter and
+// Escape aside, which are keys of their own).
+constexpr std::string_view kControlByteKeys = "2abcdefghijklmnopqrstuvwxyz[\\]6-";
+
+constexpr bool EveryControlByteHasAKey() {
+  for (char c : kControlByteKeys)
+    if (!TypedCharacter(static_cast<std::uint8_t>(c))) return false;
+  return kControlByteKeys.size() == 0x20;
+}
+static_assert(EveryControlByteHasAKey());
+
+// The key a byte stands for when it comes alone (after ESC, Alt is added to it).
+std::optional<KeyPress> TypedKey(std::uint8_t byte, std::uint8_t erase) {
+  if (byte == erase) return KeyPress{&Columns(Key::kBackspace), {}};
+  switch (byte) {
+    case kDelete:  // Backspace sends 0x08 here, so 0x7F is Ctrl+Backspace
+      return KeyPress{&Columns(Key::kBackspace), {.ctrl = true}};
+    case '\t':
+      return KeyPress{&Columns(Key::kTab), {}};
+    case '\r':
+      return KeyPress{&Columns(Key::kEnter), {}};
+    case kEsc:
+      return KeyPress{&Columns(Key::kEscape), {}};
+    default:
+      break;
+  }
+  if (byte >= 0x20) return TypedCharacter(byte);
+  std::optional<KeyPress> press = TypedCharacter(static_cast<std::uint8_t>(kControlByteKeys[byte]));
+  press->mods = {.ctrl = true};
+  return press;
+}
+
+// The lead bytes of the multi-byte UTF-8 forms, and what each form may hold.
+struct Utf8Form {
+  std::uint8_t first_lead, last_lead;
+  int continuation_bytes;
+  std::uint8_t lead_bits;    // the lead byte's share of the code point
+  char32_t smallest;         // anything below had a shorter form, so is no character
+};
+
+constexpr std::array<Utf8Form, 3> kUtf8Forms = {{
+    // leads      continuation  bits  smallest
+    {0xC2, 0xDF, 1,            0x1F, 0x80},
+    {0xE0, 0xEF, 2,            0x0F, 0x800},
+    {0xF0, 0xF4, 3,            0x07, 0x10000},
+}};
+
+bool IsFinalByte(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
+bool IsParameterOrIntermediateByte(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x3F; }
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(std::uint8_t erase_character)
+    : erase_(erase_character == kBackspaceByte ? kBackspaceByte : kDelete) {}
+
+void KeyDecoder::Feed(std::uint8_t byte) {
+  idle_ms_ = 0;
+  switch (state_) {
+    case State::kGround: Ground(byte); break;
+    case State::kEscape: Escape(byte); break;
+    case State::kSequence: InSequence(byte); break;
+    case State::kLinuxFunctionKey: InLinuxFunctionKey(byte); break;
+    case State::kUtf8: InUtf8(byte); break;
+  }
+}
+
+void KeyDecoder::Tick(int elapsed_ms) {
+  if (!WaitsOnTime() || elapsed_ms <= 0) return;
+  idle_ms_ = elapsed_ms >= kEscapeWaitMs - idle_ms_ ? kEscapeWaitMs : idle_ms_ + elapsed_ms;
+  if (idle_ms_ == kEscapeWaitMs) Settle();
+}
+
+int KeyDecoder::ms_until_settled() const { return WaitsOnTime() ? kEscapeWaitMs - idle_ms_ : -1; }
+
+std::optional<pc::KeyEvent> KeyDecoder::TakeEvent() {
+  if (events_.empty()) return std::nullopt;
+  const pc::KeyEvent event = events_.front();
+  events_.pop_front();
+  return event;
+}
+
+std::optional<TerminalReply> KeyDecoder::TakeReply() {
+  if (replies_.empty()) return std::nullopt;
+  const TerminalReply reply = replies_.front();
+  replies_.pop_front();
+  return reply;
+}
+
+bool KeyDecoder::WaitsOnTime() const {
+  return state_ == State::kEscape || state_ == State::kSequence || state_ == State::kLinuxFunctionKey;
+}
+
+void KeyDecoder::Ground(std::uint8_t byte) {
+  if (byte == kEsc) {
+    state_ = State::kEscape;
+    alt_ = false;
+  } else if (byte >= 0x80) {
+    StartUtf8(byte, false);
+  } else {
+    TypedByte(byte, false);
+  }
+}
+
+void KeyDecoder::Escape(std::uint8_t byte) {
+  if (byte == '[' || byte == 'O') {
+    state_ = State::kSequence;
+    sequence_ = ControlSequence(byte, alt_);
+    return;
+  }
+  if (byte == kEsc && !alt_) {
+    alt_ = true;  // Alt+Escape, or Alt with a key that sends a sequence
+    return;
+  }
+  state_ = State::kGround;
+  if (alt_) {  // ESC ESC was Alt+Escape; this byte starts afresh
+    Emit(BiosEvent(Columns(Key::kEscape), {.alt = true}));
+    Ground(byte);
+  } else if (byte >= 0x80) {
+    StartUtf8(byte, true);
+  } else {
+    TypedByte(byte, true);
+  }
+}
+
+void KeyDecoder::InSequence(std::uint8_t byte) {
+  if (IsParameterOrIntermediateByte(byte)) {
+    sequence_.Add(byte);
+    return;
+  }
+  state_ = State::kGround;
+  if (!IsFinalByte(byte)) {
+    Ground(byte);  // it cannot belong to the sequence, which so means nothing
+    return;
+  }
+  if (byte == '[' && sequence_.introducer() == '[' && sequence_.empty()) {
+    state_ = State::kLinuxFunctionKey;
+    return;
+  }
+  const ControlSequence::Meaning meaning = sequence_.Finish(byte);
+  Emit(meaning.key);
+  if (meaning.reply) replies_.push_back(*meaning.reply);
+}
+
+void KeyDecoder::InLinuxFunctionKey(std::uint8_t byte) {
+  state_ = State::kGround;
+  if (IsFinalByte(byte)) Emit(LinuxFunctionKey(byte, sequence_.alt()));
+  else Ground(byte);
+}
+
+void KeyDecoder::StartUtf8(std::uint8_t lead, bool alt) {
+  for (const Utf8Form& form : kUtf8Forms) {
+    if (lead < form.first_lead || lead > form.last_lead) continue;
+    utf8_missing_ = form.continuation_bytes;
+    code_point_ = lead & form.lead_bits;
+    utf8_smallest_ = form.smallest;
+    utf8_alt_ = alt;
+    state_ = State::kUtf8;
+    return;
+  }
+  // A stray continuation byte, or no UTF-8 at all: no character.
+}
+
+void KeyDecoder::InUtf8(std::uint8_t byte) {
+  if ((byte & 0xC0) != 0x80) {  // cut short: no character; the byte starts afresh
+    state_ = State::kGround;
+    Ground(byte);
+    return;
+  }
+  code_point_ = (code_point_ << 6) | (byte & 0x3F);
+  if (--utf8_missing_ > 0) return;
+  state_ = State::kGround;
+  FinishUtf8();
+}
+
+void KeyDecoder::FinishUtf8() {
+  const bool surrogate = code_point_ >= 0xD800 && code_point_ <= 0xDFFF;
+  if (code_point_ < utf8_smallest_ || code_point_ > 0x10FFFF || surrogate) return;
+  if (utf8_alt_) return;  // Alt with a key the US layout lacks: the BIOS has no event for it
+  // As if typed with Alt and the keypad digits: the character, no scan code.
+  if (const std::optional<std::uint8_t> byte = pc::Cp437FromUnicode(code_point_)) Emit(pc::KeyEvent{*byte, 0});
+}
+
+void KeyDecoder::TypedByte(std::uint8_t byte, bool alt) {
+  std::optional<KeyPress> press = TypedKey(byte, erase_);
+  if (!press) return;
+  press->mods.alt = alt;
+  Emit(BiosEvent(*press->key, press->mods));
+}
+
+void KeyDecoder::Settle() {
+  const State pending = state_;
+  state_ = State::kGround;
+  if (pending == State::kEscape) {
+    Emit(BiosEvent(Columns(Key::kEscape), {.alt = alt_}));
+  } else if (pending == State::kSequence && sequence_.empty()) {
+    TypedByte(sequence_.introducer(), true);  // ESC [ or ESC O and nothing more: Alt+[ or Alt+O
+  }
+  // Any other sequence cut off by the wait means nothing.
+}
+
+void KeyDecoder::Emit(std::optional<pc::KeyEvent> event) {
+  if (event) events_.push_back(*event);
+}
+
+}  // namespace host

@@ -1,0 +1,78 @@
+// Turns what a terminal sends into the key events an enhanced PC keyboard BIOS gives
+// (interrupt 16h service 10h), and sets the terminal's own replies apart. A pure push
+// machine: bytes and elapsed time go in, events and replies come out; it reads nothing.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "host/key_sequence.h"
+#include "pc/keyboard.h"
+
+namespace host {
+
+class KeyDecoder {
+ public:
+  // How long an ESC waits for the rest of a sequence before it counts as the Escape
+  // key (or an Alt prefix with nothing after it). Terminals write a sequence in one
+  // go, so its bytes arrive well inside this; a person cannot type two keys this fast.
+  static constexpr int kEscapeWaitMs = 15;
+
+  // `erase_character`: the terminal's erase character (termios VERASE), which its
+  // Backspace key sends: 0x08 or 0x7F (any other value counts as 0x7F). The other of
+  // the two is Ctrl+Backspace (0x7F) or Ctrl+H (0x08).
+  explicit KeyDecoder(std::uint8_t erase_character = 0x7F);
+
+  // The next byte from the terminal; a sequence may be split anywhere between calls.
+  // Time that passed before the byte arrived must be given to Tick first.
+  void Feed(std::uint8_t byte);
+  // `elapsed_ms` passed with no byte. Once kEscapeWaitMs have passed since the last
+  // byte, a pending ESC becomes its key and a cut-off sequence is dropped.
+  void Tick(int elapsed_ms);
+  // -1 when no amount of waiting changes anything (nothing pending, or only part of a
+  // UTF-8 character, which only more bytes complete); else the milliseconds after
+  // which Tick settles what is pending (0: settle now).
+  int ms_until_settled() const;
+
+  // Decoded key events, oldest first.
+  std::optional<pc::KeyEvent> TakeEvent();
+  // The terminal's answers to queries (kitty keyboard flags, device attributes, other
+  // reports), oldest first. They are never keys.
+  std::optional<TerminalReply> TakeReply();
+
+ private:
+  enum class State {
+    kGround,
+    kEscape,              // ESC read (twice when alt_): what follows decides
+    kSequence,            // inside CSI or SS3, before the final byte
+    kLinuxFunctionKey,    // ESC [ [ read: one letter follows
+    kUtf8,                // inside a multi-byte UTF-8 character
+  };
+
+  void Ground(std::uint8_t byte);
+  void Escape(std::uint8_t byte);
+  void InSequence(std::uint8_t byte);
+  void InLinuxFunctionKey(std::uint8_t byte);
+  void StartUtf8(std::uint8_t lead, bool alt);
+  void InUtf8(std::uint8_t byte);
+  void FinishUtf8();
+  void TypedByte(std::uint8_t byte, bool alt);
+  void Settle();
+  void Emit(std::optional<pc::KeyEvent> event);
+  bool WaitsOnTime() const;
+
+  std::uint8_t erase_;              // 0x08 or 0x7F
+  State state_ = State::kGround;
+  bool alt_ = false;                // kEscape: a second ESC came, so Alt was held
+  ControlSequence sequence_;        // kSequence, kLinuxFunctionKey: what has been read of it
+  char32_t code_point_ = 0;         // kUtf8: the bits read so far
+  int utf8_missing_ = 0;            // kUtf8: continuation bytes still to come
+  char32_t utf8_smallest_ = 0;      // kUtf8: below this the encoding was too long
+  bool utf8_alt_ = false;           // kUtf8: an ESC came first
+  int idle_ms_ = 0;                 // time since the last byte
+  std::deque<pc::KeyEvent> events_;
+  std::deque<TerminalReply> replies_;
+};
+
+}  // namespace host

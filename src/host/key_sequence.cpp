@@ -1,0 +1,246 @@
+#include "host/key_sequence.h"
+
+#include <algorithm>
+
+#include "host/key_table.h"
+
+namespace host {
+
+namespace {
+
+constexpr int kLargestValue = 1'000'000;  // longer numbers name nothing; stop them growing
+constexpr int kKittyRelease = 3;          // event type of a key let go
+
+// A key a sequence names, and whether the sequence itself says Shift is held.
+struct SequenceKey {
+  Key key;
+  bool shift = false;
+};
+
+// A sequence's distinguishing part (its final byte, or its first parameter) and its key.
+struct SequenceForm {
+  int code;
+  SequenceKey key;
+};
+
+// CSI [1;m] final and SS3 [m] final: one table for both introducers.
+constexpr std::array<SequenceForm, 13> kLetterForms = {{
+    // final key
+    {'A', {Key::kUp}},
+    {'B', {Key::kDown}},
+    {'C', {Key::kRight}},
+    {'D', {Key::kLeft}},
+    {'E', {Key::kKpBegin}},  // keypad 5 with Num Lock off
+    {'F', {Key::kEnd}},
+    {'G', {Key::kKpBegin}},  // the Linux console's keypad 5
+    {'H', {Key::kHome}},
+    {'P', {Key::kF1}},
+    {'Q', {Key::kF2}},
+    {'R', {Key::kF3}},
+    {'S', {Key::kF4}},
+    {'Z', {Key::kTab, true}},  // back tab
+}};
+
+// CSI number [;m] ~
+constexpr std::array<SequenceForm, 29> kTildeForms = {{
+    // number  key
+    {1, {Key::kHome}},  // tmux, Linux console
+    {2, {Key::kInsert}},
+    {3, {Key::kDelete}},
+    {4, {Key::kEnd}},  // tmux, Linux console
+    {5, {Key::kPageUp}},
+    {6, {Key::kPageDown}},
+    {7, {Key::kHome}},  // rxvt
+    {8, {Key::kEnd}},   // rxvt
+    {11, {Key::kF1}},   // rxvt
+    {12, {Key::kF2}},   // rxvt
+    {13, {Key::kF3}},   // rxvt, kitty
+    {14, {Key::kF4}},   // rxvt
+    {15, {Key::kF5}},
+    {17, {Key::kF6}},
+    {18, {Key::kF7}},
+    {19, {Key::kF8}},
+    {20, {Key::kF9}},
+    {21, {Key::kF10}},
+    {23, {Key::kF11}},  // also the Linux console's Shift+F1
+    {24, {Key::kF12}},  // also the Linux console's Shift+F2
+    {25, {Key::kF3, true}},  // the Linux console sends F13 to F20 for Shift+F3 to Shift+F10
+    {26, {Key::kF4, true}},
+    {28, {Key::kF5, true}},
+    {29, {Key::kF6, true}},
+    {31, {Key::kF7, true}},
+    {32, {Key::kF8, true}},
+    {33, {Key::kF9, true}},
+    {34, {Key::kF10, true}},
+    {57427, {Key::kKpBegin}},  // kitty
+}};
+
+// CSI code [;m[:event]] u: kitty's reports of the keys that type no character.
+// Codes of printable ASCII characters are the typewriter keys.
+constexpr std::array<SequenceForm, 31> kKittyCodes = {{
+    // code  key
+    {9, {Key::kTab}},
+    {13, {Key::kEnter}},
+    {27, {Key::kEscape}},
+    {127, {Key::kBackspace}},
+    {57399, {Key::kKp0}},
+    {57400, {Key::kKp1}},
+    {57401, {Key::kKp2}},
+    {57402, {Key::kKp3}},
+    {57403, {Key::kKp4}},
+    {57404, {Key::kKp5}},
+    {57405, {Key::kKp6}},
+    {57406, {Key::kKp7}},
+    {57407, {Key::kKp8}},
+    {57408, {Key::kKp9}},
+    {57409, {Key::kKpDecimal}},
+    {57410, {Key::kKpDivide}},
+    {57411, {Key::kKpMultiply}},
+    {57412, {Key::kKpSubtract}},
+    {57413, {Key::kKpAdd}},
+    {57414, {Key::kKpEnter}},
+    {57417, {Key::kKpLeft}},
+    {57418, {Key::kKpRight}},
+    {57419, {Key::kKpUp}},
+    {57420, {Key::kKpDown}},
+    {57421, {Key::kKpPageUp}},
+    {57422, {Key::kKpPageDown}},
+    {57423, {Key::kKpHome}},
+    {57424, {Key::kKpEnd}},
+    {57425, {Key::kKpInsert}},
+    {57426, {Key::kKpDelete}},
+    {57427, {Key::kKpBegin}},
+}};
+
+// ESC [ [ final: the Linux console's F1 to F5.
+constexpr std::array<SequenceForm, 5> kLinuxFunctionForms = {{
+    {'A', {Key::kF1}},
+    {'B', {Key::kF2}},
+    {'C', {Key::kF3}},
+    {'D', {Key::kF4}},
+    {'E', {Key::kF5}},
+}};
+
+template <std::size_t N>
+const SequenceKey* Find(const std::array<SequenceForm, N>& table, int code) {
+  for (const SequenceForm& row : table)
+    if (row.code == code) return &row.key;
+  return nullptr;
+}
+
+// xterm's and kitty's modifier parameter: 1 + Shift 1 | Alt 2 | Ctrl 4. Its other
+// bits (Super, Hyper, Meta, Caps Lock, Num Lock) have no PC key to hold.
+std::optional<Modifiers> ModifiersOf(int parameter) {
+  if (parameter == ControlSequence::kMissing) return Modifiers{};
+  if (parameter < 1) return std::nullopt;
+  const int bits = parameter - 1;
+  return Modifiers{.shift = (bits & 1) != 0, .alt = (bits & 2) != 0, .ctrl = (bits & 4) != 0};
+}
+
+std::optional<pc::KeyEvent> Press(const KeyColumns& key, Modifiers implied, bool alt, int modifier_parameter,
+                                  int event_type) {
+  if (event_type == kKittyRelease) return std::nullopt;
+  std::optional<Modifiers> mods = ModifiersOf(modifier_parameter);
+  if (!mods) return std::nullopt;
+  mods->shift = mods->shift || implied.shift;
+  mods->alt = mods->alt || alt;
+  return BiosEvent(key, *mods);
+}
+
+}  // namespace
+
+ControlSequence::ControlSequence(std::uint8_t introducer, bool alt) : introducer_(introducer), alt_(alt) {
+  values_.fill(kMissing);
+  subs_.fill(kMissing);
+}
+
+void ControlSequence::Add(std::uint8_t byte) {
+  const bool first = empty_;
+  empty_ = false;
+  const bool digit_or_separator = (byte >= '0' && byte <= '9') || byte == ';' || (byte == ':' && introducer_ == '[');
+  if (!digit_or_separator) {
+    if (byte >= 0x20 && byte <= 0x2F && introducer_ == '[') intermediate_ = byte;
+    else if (byte >= 0x3C && byte <= 0x3F && first && introducer_ == '[') private_marker_ = byte;
+    else malformed_ = true;
+    return;
+  }
+  if (intermediate_ != 0) malformed_ = true;  // parameters come before intermediates
+  if (count_ == 0) count_ = 1;
+  if (byte == ';') {
+    if (count_ == kMaxParameters) malformed_ = true;
+    else ++count_;
+    sub_index_ = 0;
+  } else if (byte == ':') {
+    ++sub_index_;
+  } else {
+    AddDigit(byte - '0');
+  }
+}
+
+void ControlSequence::AddDigit(int digit) {
+  if (sub_index_ > 1) return;  // later sub-parameters (kitty's alternate keys) change nothing here
+  int& value = sub_index_ == 0 ? values_[count_ - 1] : subs_[count_ - 1];
+  value = value == kMissing ? digit : std::min(value * 10 + digit, kLargestValue);
+}
+
+ControlSequence::Meaning ControlSequence::Finish(std::uint8_t final) const {
+  if (malformed_) return {};
+  if (introducer_ == 'O') return {LetterKey(final), {}};
+  if (private_marker_ != 0 || intermediate_ != 0) return {{}, Reply(final)};
+  switch (final) {
+    case 'R':  // F3 with modifiers, or a cursor position report from any row but the first
+      if (parameter(0) != kMissing && parameter(0) != 1) return {{}, Reply(final)};
+      return {LetterKey(final), {}};
+    case '~':  // editing and function keys, VT220 style
+      return {TildeKey(), {}};
+    case 'u':  // kitty key report
+      return {KittyKey(), {}};
+    default:  // cursor keys, Home, End, F1 to F4, back tab
+      return {LetterKey(final), {}};
+  }
+}
+
+std::optional<pc::KeyEvent> ControlSequence::LetterKey(std::uint8_t final) const {
+  const SequenceKey* key = Find(kLetterForms, final);
+  if (key == nullptr || count_ > 2) return std::nullopt;
+  int modifier_parameter = parameter(1);
+  if (introducer_ == 'O' && count_ == 1) {
+    modifier_parameter = parameter(0);  // old xterm: SS3 m P
+  } else if (parameter(0) != kMissing && parameter(0) != 1) {
+    return std::nullopt;
+  }
+  return Press(Columns(key->key), {.shift = key->shift}, alt_, modifier_parameter, sub_parameter(1));
+}
+
+std::optional<pc::KeyEvent> ControlSequence::TildeKey() const {
+  const SequenceKey* key = Find(kTildeForms, parameter(0));
+  if (key == nullptr || count_ > 2) return std::nullopt;
+  return Press(Columns(key->key), {.shift = key->shift}, alt_, parameter(1), sub_parameter(1));
+}
+
+std::optional<pc::KeyEvent> ControlSequence::KittyKey() const {
+  if (count_ > 3) return std::nullopt;  // a third parameter would be the text; the key says it all
+  const int code = parameter(0);
+  if (const SequenceKey* key = Find(kKittyCodes, code))
+    return Press(Columns(key->key), {}, alt_, parameter(1), sub_parameter(1));
+  if (code < 0x20 || code > 0x7E) return std::nullopt;
+  const std::optional<KeyPress> typed = TypedCharacter(static_cast<std::uint8_t>(code));
+  if (!typed) return std::nullopt;
+  return Press(*typed->key, typed->mods, alt_, parameter(1), sub_parameter(1));
+}
+
+TerminalReply ControlSequence::Reply(std::uint8_t final) const {
+  const int first = std::max(parameter(0), 0);
+  if (private_marker_ == '?' && intermediate_ == 0 && final == 'u') return {TerminalReply::Kind::kKittyFlags, first};
+  if (private_marker_ == '?' && intermediate_ == 0 && final == 'c')
+    return {TerminalReply::Kind::kDeviceAttributes, first};
+  return {TerminalReply::Kind::kOther, final};
+}
+
+std::optional<pc::KeyEvent> LinuxFunctionKey(std::uint8_t final, bool alt) {
+  const SequenceKey* key = Find(kLinuxFunctionForms, final);
+  if (key == nullptr) return std::nullopt;
+  return BiosEvent(Columns(key->key), {.alt = alt});
+}
+
+}  // namespace host

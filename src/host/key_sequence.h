@@ -1,0 +1,73 @@
+// One escape sequence from the terminal, read whole, and what it means: a key (in
+// the xterm, Linux console, tmux, rxvt or kitty forms) or the terminal's answer to
+// a query.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "pc/keyboard.h"
+
+namespace host {
+
+// An answer the terminal sent on its own account; never a key.
+struct TerminalReply {
+  enum class Kind {
+    kKittyFlags,        // CSI ? flags u: the terminal speaks the kitty keyboard protocol
+    kDeviceAttributes,  // CSI ? class ; ... c
+    kOther,             // mode, cursor position and other reports
+  } kind;
+  int value;  // the flags; the device class (first parameter); for kOther the final byte
+  friend bool operator==(const TerminalReply&, const TerminalReply&) = default;
+};
+
+// The bytes between ESC [ (CSI) or ESC O (SS3) and the final byte, collected as they
+// arrive. A missing parameter is kept apart from 0.
+class ControlSequence {
+ public:
+  static constexpr int kMissing = -1;
+  static constexpr int kMaxParameters = 8;
+
+  explicit ControlSequence(std::uint8_t introducer = '[', bool alt = false);
+
+  // A byte from 0x20 to 0x3F: digit, separator, private marker or intermediate.
+  void Add(std::uint8_t byte);
+  // Nothing has come after the introducer yet.
+  bool empty() const { return empty_; }
+  std::uint8_t introducer() const { return introducer_; }
+  bool alt() const { return alt_; }
+
+  // What the sequence means once `final` (0x40 to 0x7E) ends it. A malformed or
+  // unknown sequence means nothing.
+  struct Meaning {
+    std::optional<pc::KeyEvent> key;
+    std::optional<TerminalReply> reply;
+  };
+  Meaning Finish(std::uint8_t final) const;
+
+ private:
+  int parameter(int i) const { return i < count_ ? values_[i] : kMissing; }
+  int sub_parameter(int i) const { return i < count_ ? subs_[i] : kMissing; }
+  void AddDigit(int digit);
+  std::optional<pc::KeyEvent> LetterKey(std::uint8_t final) const;
+  std::optional<pc::KeyEvent> TildeKey() const;
+  std::optional<pc::KeyEvent> KittyKey() const;
+  TerminalReply Reply(std::uint8_t final) const;
+
+  std::uint8_t introducer_;          // '[' or 'O'
+  bool alt_;                         // an extra ESC came first: Alt was held
+  bool empty_ = true;
+  bool malformed_ = false;           // a byte out of place, or too many parameters
+  std::uint8_t private_marker_ = 0;  // '<', '=', '>' or '?' leading the parameters
+  std::uint8_t intermediate_ = 0;    // 0x20 to 0x2F after the parameters
+  int count_ = 0;                    // parameters begun
+  int sub_index_ = 0;                // sub-parameters (':') begun in the current parameter
+  std::array<int, kMaxParameters> values_;  // each parameter's main value
+  std::array<int, kMaxParameters> subs_;    // each parameter's first sub-parameter
+};
+
+// ESC [ [ final: the Linux console's F1 to F5; none for another final.
+std::optional<pc::KeyEvent> LinuxFunctionKey(std::uint8_t final, bool alt);
+
+}  // namespace host

@@ -1,0 +1,177 @@
+// Turns a picture held as a map of half-cell pixels into console bytes: each cell
+// becomes "█", "▀", "▄", a space or a text character, with an SGR sequence only where
+// the rendition must change, always the shortest one from the rendition in force,
+// and a cursor-forward sequence over cells the picture leaves unwritten.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "screens/rendition.h"
+
+namespace screens {
+
+inline constexpr char kFullBlock = '\xDB';
+inline constexpr char kUpperHalfBlock = '\xDF';
+inline constexpr char kLowerHalfBlock = '\xDC';
+inline constexpr char kUnwritten = ' ';  // in a pixel map: the cell is passed over
+
+// What one character of a pixel map stands for.
+struct Ink {
+  char symbol = 0;
+  int colour = 0;     // PC text colour 0..15
+  bool text = false;  // a text cell: the symbol itself is drawn, both pixels carry it
+};
+
+// Bytes of several console writes, in one buffer; entry i is [ends[i-1], ends[i]).
+template <std::size_t Capacity, std::size_t Entries>
+struct ArtBytes {
+  std::array<char, Capacity> bytes{};
+  std::size_t size = 0;
+  std::array<std::size_t, Entries> ends{};
+  std::size_t entries = 0;
+
+  constexpr void Append(char byte) {
+    if (size == Capacity) throw "picture bytes over capacity";
+    bytes[size++] = byte;
+  }
+  constexpr void Append(std::string_view text) {
+    for (char byte : text) Append(byte);
+  }
+  constexpr void EndEntry() {
+    if (entries == Entries) throw "more entries than the table holds";
+    ends[entries++] = size;
+  }
+  constexpr std::string_view Entry(std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+    return {bytes.data() + begin, ends[i] - begin};
+  }
+};
+
+// The same bytes in a buffer of exactly their size.
+template <std::size_t Exact, std::size_t Capacity, std::size_t Entries>
+constexpr ArtBytes<Exact, Entries> Trimmed(const ArtBytes<Capacity, Entries>& draft) {
+  ArtBytes<Exact, Entries> exact;
+  exact.Append(std::string_view(draft.bytes.data(), draft.size));
+  exact.ends = draft.ends;
+  exact.entries = draft.entries;
+  return exact;
+}
+
+template <std::size_t Capacity, std::size_t Entries>
+constexpr std::array<std::string_view, Entries> EntryViews(const ArtBytes<Capacity, Entries>& art) {
+  if (art.entries != Entries) throw "entry table not filled";
+  std::array<std::string_view, Entries> views{};
+  for (std::size_t i = 0; i < Entries; ++i) views[i] = art.Entry(i);
+  return views;
+}
+
+// "\x1b[" n "C", n from 1 to 99.
+template <typename Bytes>
+constexpr void AppendCursorForward(Bytes& out, int columns) {
+  if (columns < 1 || columns > 99) throw "cursor-forward count out of range";
+  SgrParameters count;
+  count.Add(columns);
+  out.Append("\x1b[");
+  out.Append(count.view());
+  out.Append('C');
+}
+
+// Writes the shortest SGR to meet `need`, if any, and tracks the rendition.
+template <typename Bytes>
+constexpr void AppendRendition(Bytes& out, std::optional<Rendition>& rendition, const RenditionNeed& need) {
+  const SgrStep step = ShortestSgr(rendition, need);
+  if (step.needed) {
+    out.Append("\x1b[");
+    out.Append(step.parameters.view());
+    out.Append('m');
+  }
+  rendition = step.after;
+}
+
+// A cell as a glyph and what it needs of the rendition.
+struct CellChoice {
+  char glyph = 0;
+  RenditionNeed need;
+};
+
+template <std::size_t LegendSize>
+class HalfBlockArt {
+ public:
+  // `blank_spaces`: a cell black in both halves may be a space, which shows only the
+  // background; otherwise it is a black full block.
+  constexpr HalfBlockArt(const std::array<Ink, LegendSize>& legend, bool blank_spaces)
+      : legend_(legend), blank_spaces_(blank_spaces) {}
+
+  // Cells [from, to) of the cell row drawn by pixel rows `top` and `bottom`. Unwritten
+  // cells before the first written one, and between written ones, become one cursor
+  // forward each (`skip_before` more columns in front); those at the end are left out
+  // when `row_ends`.
+  template <typename Bytes>
+  constexpr void AppendCells(Bytes& out, std::optional<Rendition>& rendition, std::string_view top,
+                             std::string_view bottom, std::size_t from, std::size_t to, int skip_before = 0,
+                             bool row_ends = true) const {
+    int skipped = skip_before;
+    for (std::size_t column = from; column < to; ++column) {
+      const char upper = PixelAt(top, column);
+      const char lower = PixelAt(bottom, column);
+      if ((upper == kUnwritten) != (lower == kUnwritten)) throw "a cell half written";
+      if (upper == kUnwritten) {
+        ++skipped;
+        continue;
+      }
+      if (skipped > 0) AppendCursorForward(out, skipped);
+      skipped = 0;
+      const CellChoice cell = Choose(rendition, upper, lower);
+      AppendRendition(out, rendition, cell.need);
+      out.Append(cell.glyph);
+    }
+    if (skipped > 0 && !row_ends) AppendCursorForward(out, skipped);
+  }
+
+ private:
+  static constexpr char PixelAt(std::string_view line, std::size_t column) {
+    return column < line.size() ? line[column] : kUnwritten;
+  }
+
+  constexpr Ink Lookup(char symbol) const {
+    for (const Ink& ink : legend_)
+      if (ink.symbol == symbol) return ink;
+    throw "a pixel map character without a legend entry";
+  }
+
+  // The cheapest of the ways to show the two pixels, from the rendition in force.
+  constexpr CellChoice Choose(const std::optional<Rendition>& rendition, char upper, char lower) const {
+    std::array<CellChoice, 2> choices{};
+    std::size_t count = 0;
+    const Ink top = Lookup(upper);
+    const Ink bottom = Lookup(lower);
+    if (top.text || bottom.text) {
+      if (upper != lower) throw "a text cell needs its symbol in both pixels";
+      choices[count++] = {upper, ShowingColour(top.colour, 0)};
+    } else if (top.colour == bottom.colour) {
+      if (blank_spaces_ && top.colour == 0) choices[count++] = {' ', {std::nullopt, std::nullopt, kAnsiBlack}};
+      choices[count++] = {kFullBlock, ShowingColour(top.colour, 0)};
+    } else {
+      if (bottom.colour < 8) choices[count++] = {kUpperHalfBlock, ShowingColour(top.colour, bottom.colour)};
+      if (top.colour < 8) choices[count++] = {kLowerHalfBlock, ShowingColour(bottom.colour, top.colour)};
+      if (count == 0) throw "two bright pixels cannot share a cell";
+    }
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < count; ++i)
+      if (Cost(rendition, choices[i].need) < Cost(rendition, choices[best].need)) best = i;
+    return choices[best];
+  }
+
+  static constexpr std::size_t Cost(const std::optional<Rendition>& rendition, const RenditionNeed& need) {
+    const SgrStep step = ShortestSgr(rendition, need);
+    return step.needed ? step.parameters.size + 3 : 0;
+  }
+
+  std::array<Ink, LegendSize> legend_;
+  bool blank_spaces_;
+};
+
+}  // namespace screens
