@@ -1,12 +1,20 @@
 // qvxnfo: the program, on its machine, on this computer.
 #include "app/program.h"
+#include "host/host_exit.h"
 #include "host/posix_host.h"
+#include "host/signals.h"
 #include "pc/machine.h"
 
 int main() {
   host::PosixHost host;
   pc::Machine machine(host);
-  const int exit_code = app::RunQvxnfo(machine);
-  host.Finish();
-  return exit_code;
+  try {
+    const int exit_code = app::RunQvxnfo(machine);
+    host.Finish();
+    return exit_code;
+  } catch (const host::HostExit& exit) {
+    host.Finish();
+    if (exit.signal != 0) host::signals::TakeDefaultAction(exit.signal);
+    return host::HostExit::kTerminalLostExitCode;
+  }
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "screens/rendition.h"
 
@@ -50,16 +51,7 @@ struct ArtBytes {
   }
 };
 
-// The same bytes in a buffer of exactly their size.
-template <std::size_t Exact, std::size_t Capacity, std::size_t Entries>
-constexpr ArtBytes<Exact, Entries> Trimmed(const ArtBytes<Capacity, Entries>& draft) {
-  ArtBytes<Exact, Entries> exact;
-  exact.Append(std::string_view(draft.bytes.data(), draft.size));
-  exact.ends = draft.ends;
-  exact.entries = draft.entries;
-  return exact;
-}
-
+// The entries as views into the buffer.
 template <std::size_t Capacity, std::size_t Entries>
 constexpr std::array<std::string_view, Entries> EntryViews(const ArtBytes<Capacity, Entries>& art) {
   if (art.entries != Entries) throw "entry table not filled";
@@ -68,51 +60,47 @@ constexpr std::array<std::string_view, Entries> EntryViews(const ArtBytes<Capaci
   return views;
 }
 
-// "\x1b[" n "C", n from 1 to 99.
-template <typename Bytes>
-constexpr void AppendCursorForward(Bytes& out, int columns) {
-  if (columns < 1 || columns > 99) throw "cursor-forward count out of range";
-  SgrParameters count;
-  count.Add(columns);
-  out.Append("\x1b[");
-  out.Append(count.view());
-  out.Append('C');
-}
-
-// Writes the shortest SGR to meet `need`, if any, and tracks the rendition.
-template <typename Bytes>
-constexpr void AppendRendition(Bytes& out, std::optional<Rendition>& rendition, const RenditionNeed& need) {
-  const SgrStep step = ShortestSgr(rendition, need);
-  if (step.needed) {
-    out.Append("\x1b[");
-    out.Append(step.parameters.view());
-    out.Append('m');
-  }
-  rendition = step.after;
-}
-
 // A cell as a glyph and what it needs of the rendition.
 struct CellChoice {
   char glyph = 0;
   RenditionNeed need;
 };
 
-template <std::size_t LegendSize>
-class HalfBlockArt {
+// Writes a picture into `Bytes` (an ArtBytes) and keeps track of the console
+// driver's rendition as the bytes will leave it.
+template <typename Bytes, std::size_t LegendSize>
+class ArtWriter {
  public:
   // `blank_spaces`: a cell black in both halves may be a space, which shows only the
   // background; otherwise it is a black full block.
-  constexpr HalfBlockArt(const std::array<Ink, LegendSize>& legend, bool blank_spaces)
-      : legend_(legend), blank_spaces_(blank_spaces) {}
+  constexpr ArtWriter(Bytes& out, const std::array<Ink, LegendSize>& legend, bool blank_spaces)
+      : out_(out), legend_(legend), blank_spaces_(blank_spaces) {}
+
+  // Bytes that leave the rendition as it is.
+  constexpr void Write(std::string_view bytes) { out_.Append(bytes); }
+  constexpr void EndEntry() { out_.EndEntry(); }
+  // ESC "[0m": from here on the rendition is known.
+  constexpr void Reset() {
+    out_.Append("\x1b[0m");
+    rendition_ = Rendition{};
+  }
+  // The shortest SGR that meets `need`, or none when the rendition already does.
+  constexpr void Meet(const RenditionNeed& need) {
+    const SgrStep step = ShortestSgr(rendition_, need);
+    if (step.needed) {
+      out_.Append("\x1b[");
+      out_.Append(step.parameters.view());
+      out_.Append('m');
+    }
+    rendition_ = step.after;
+  }
 
   // Cells [from, to) of the cell row drawn by pixel rows `top` and `bottom`. Unwritten
   // cells before the first written one, and between written ones, become one cursor
   // forward each (`skip_before` more columns in front); those at the end are left out
   // when `row_ends`.
-  template <typename Bytes>
-  constexpr void AppendCells(Bytes& out, std::optional<Rendition>& rendition, std::string_view top,
-                             std::string_view bottom, std::size_t from, std::size_t to, int skip_before = 0,
-                             bool row_ends = true) const {
+  constexpr void Cells(std::string_view top, std::string_view bottom, std::size_t from, std::size_t to,
+                       int skip_before = 0, bool row_ends = true) {
     int skipped = skip_before;
     for (std::size_t column = from; column < to; ++column) {
       const char upper = PixelAt(top, column);
@@ -122,18 +110,28 @@ class HalfBlockArt {
         ++skipped;
         continue;
       }
-      if (skipped > 0) AppendCursorForward(out, skipped);
-      skipped = 0;
-      const CellChoice cell = Choose(rendition, upper, lower);
-      AppendRendition(out, rendition, cell.need);
-      out.Append(cell.glyph);
+      CursorForward(std::exchange(skipped, 0));
+      const CellChoice cell = Choose(upper, lower);
+      Meet(cell.need);
+      out_.Append(cell.glyph);
     }
-    if (skipped > 0 && !row_ends) AppendCursorForward(out, skipped);
+    if (!row_ends) CursorForward(skipped);
   }
 
  private:
   static constexpr char PixelAt(std::string_view line, std::size_t column) {
     return column < line.size() ? line[column] : kUnwritten;
+  }
+
+  // "\x1b[" n "C"; nothing for no columns.
+  constexpr void CursorForward(int columns) {
+    if (columns == 0) return;
+    if (columns < 0 || columns > 99) throw "cursor-forward count out of range";
+    SgrParameters count;
+    count.Add(columns);
+    out_.Append("\x1b[");
+    out_.Append(count.view());
+    out_.Append('C');
   }
 
   constexpr Ink Lookup(char symbol) const {
@@ -143,7 +141,7 @@ class HalfBlockArt {
   }
 
   // The cheapest of the ways to show the two pixels, from the rendition in force.
-  constexpr CellChoice Choose(const std::optional<Rendition>& rendition, char upper, char lower) const {
+  constexpr CellChoice Choose(char upper, char lower) const {
     std::array<CellChoice, 2> choices{};
     std::size_t count = 0;
     const Ink top = Lookup(upper);
@@ -161,17 +159,20 @@ class HalfBlockArt {
     }
     std::size_t best = 0;
     for (std::size_t i = 1; i < count; ++i)
-      if (Cost(rendition, choices[i].need) < Cost(rendition, choices[best].need)) best = i;
+      if (Cost(choices[i].need) < Cost(choices[best].need)) best = i;
     return choices[best];
   }
 
-  static constexpr std::size_t Cost(const std::optional<Rendition>& rendition, const RenditionNeed& need) {
-    const SgrStep step = ShortestSgr(rendition, need);
+  // Bytes of the SGR the cell would need.
+  constexpr std::size_t Cost(const RenditionNeed& need) const {
+    const SgrStep step = ShortestSgr(rendition_, need);
     return step.needed ? step.parameters.size + 3 : 0;
   }
 
+  Bytes& out_;
   std::array<Ink, LegendSize> legend_;
-  bool blank_spaces_;
+  bool blank_spaces_;                    // black cells may be spaces
+  std::optional<Rendition> rendition_;  // nullopt: whatever came before the picture
 };
 
 }  // namespace screens

@@ -26,26 +26,29 @@ template <std::size_t Capacity>
 constexpr ArtBytes<Capacity, kIntroEntries> Encode() {
   static_assert(kIntroPixels.size() % 2 == 0);
   ArtBytes<Capacity, kIntroEntries> out;
-  const HalfBlockArt art(kIntroLegend, false);
-  std::optional<Rendition> rendition;  // the picture cannot know what came before it
-  out.Append("\x1b[?7h\x1b[255D");      // line wrap on, cursor to column 1
+  ArtWriter art(out, kIntroLegend, false);
+  art.Write("\x1b[?7h\x1b[255D");  // line wrap on, cursor to column 1
   for (std::size_t row = 0; row < kRows; ++row) {
     const std::string_view top = kIntroPixels[2 * row];
     const std::string_view bottom = kIntroPixels[2 * row + 1];
     const std::size_t width = top.size() > bottom.size() ? top.size() : bottom.size();
     if (row == kIntroFragment) {
-      art.AppendCells(out, rendition, top, bottom, 0, kIntroFragmentEnd, 0, false);
-      out.EndEntry();
-      art.AppendCells(out, rendition, top, bottom, kIntroFragmentEnd, width);
+      art.Cells(top, bottom, 0, kIntroFragmentEnd, 0, false);
+      art.EndEntry();
+      art.Cells(top, bottom, kIntroFragmentEnd, width);
     } else {
-      art.AppendCells(out, rendition, top, bottom, 0, width);
+      art.Cells(top, bottom, 0, width);
     }
-    if (row + 1 == kRows) out.Append("\x1b[0m\x1b[255D");  // reset, back to column 1
-    out.EndEntry();
+    if (row + 1 == kRows) {
+      art.Reset();
+      art.Write("\x1b[255D");  // back to column 1
+    }
+    art.EndEntry();
   }
   return out;
 }
 
+// Encoded twice: once to learn the size, once into a buffer of just that size.
 inline constexpr std::size_t kSize = Encode<8192>().size;
 inline constexpr ArtBytes<kSize, kIntroEntries> kBytes = Encode<kSize>();
 

@@ -24,29 +24,26 @@ template <std::size_t Capacity>
 constexpr ArtBytes<Capacity, kOutroEntries> EncodeArt() {
   static_assert(kOutroPixels.size() % 2 == 0 && kArtRows + 1 == kOutroEntries);
   ArtBytes<Capacity, kOutroEntries> out;
-  const HalfBlockArt art(kOutroLegend, true);
+  ArtWriter art(out, kOutroLegend, true);
   // Line wrap on, then the whole screen erased on black: row 1 stays empty.
-  out.Append(kIndent);
-  out.Append("\x1b[?7h\x1b[40m\x1b[2J\x1b[40m");
-  out.EndEntry();
-  std::optional<Rendition> rendition;
+  art.Write(kIndent);
+  art.Write("\x1b[?7h\x1b[40m\x1b[2J\x1b[40m");
+  art.EndEntry();
   for (std::size_t row = 0; row < kArtRows; ++row) {
     const std::string_view top = kOutroPixels[2 * row];
     const std::string_view bottom = kOutroPixels[2 * row + 1];
     const std::size_t width = top.size() > bottom.size() ? top.size() : bottom.size();
-    out.Append(kIndent);
-    if (row == 0) {
-      out.Append("\x1b[0m");
-      rendition = Rendition{};
-    }
-    art.AppendCells(out, rendition, top, bottom, 0, width, kOutroFirstColumn - kFirstWritable);
+    art.Write(kIndent);
+    if (row == 0) art.Reset();
+    art.Cells(top, bottom, 0, width, kOutroFirstColumn - kFirstWritable);
     if (row + 1 == kArtRows) {
-      out.Append("\x1b[0m\x1b[255D");  // reset, back to column 1
+      art.Reset();
+      art.Write("\x1b[255D");  // back to column 1
     } else {
       // The next entry's indent takes this rendition: it must show blank.
-      AppendRendition(out, rendition, RenditionNeed{std::nullopt, std::nullopt, kAnsiBlack});
+      art.Meet({std::nullopt, std::nullopt, kAnsiBlack});
     }
-    out.EndEntry();
+    art.EndEntry();
   }
   return out;
 }
@@ -55,18 +52,19 @@ template <std::size_t Capacity>
 constexpr ArtBytes<Capacity, 1> EncodeSignature() {
   if (kSignatureText.size() != kSignatureShades.size()) throw "a shade for every signature character";
   ArtBytes<Capacity, 1> out;
-  std::optional<Rendition> rendition;  // the line starts from whatever the art left
+  ArtWriter art(out, kSignatureLegend, false);  // the line starts from whatever the art left
   for (std::size_t i = 0; i < kSignatureText.size(); ++i) {
     int colour = -1;
     for (const Ink& ink : kSignatureLegend)
       if (ink.symbol == kSignatureShades[i]) colour = ink.colour;
-    AppendRendition(out, rendition, ShowingColour(colour, 0));
-    out.Append(kSignatureText[i]);
+    art.Meet(ShowingColour(colour, 0));
+    art.Write(kSignatureText.substr(i, 1));
   }
-  out.EndEntry();
+  art.EndEntry();
   return out;
 }
 
+// Encoded twice: once to learn the size, once into a buffer of just that size.
 inline constexpr std::size_t kArtSize = EncodeArt<4096>().size;
 inline constexpr ArtBytes<kArtSize, kOutroEntries> kArtBytes = EncodeArt<kArtSize>();
 inline constexpr std::size_t kSignatureSize = EncodeSignature<512>().size;

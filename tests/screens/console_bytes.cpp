@@ -22,7 +22,7 @@ bool WellFormedParameters(std::string_view p) {
   return p.empty() || after_digit;
 }
 
-std::vector<std::string> kSgrParameters() {
+std::vector<std::string> AllSgrParameters() {
   std::vector<std::string> all = {"0", "1"};
   for (int p = 30; p <= 37; ++p) all.push_back(std::to_string(p));
   for (int p = 40; p <= 47; ++p) all.push_back(std::to_string(p));
@@ -58,7 +58,7 @@ std::vector<std::string> SgrCandidates(std::size_t length) {
   while (!frontier.empty()) {
     std::vector<std::string> next;
     for (const std::string& list : frontier) {
-      for (const std::string& p : kSgrParameters()) {
+      for (const std::string& p : AllSgrParameters()) {
         std::string longer = list.empty() ? p : list + ";" + p;
         if (longer.size() >= length) continue;
         found.push_back(longer);
@@ -76,8 +76,13 @@ std::uint8_t AttributeAfter(std::uint8_t attribute, std::string_view parameters)
   constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   std::string set = "\x1b[0";
   if (attribute & 0x08) set += ";1";
-  set += ";" + std::to_string(30 + kPcToAnsi[attribute & 7]) + ";" + std::to_string(40 + kPcToAnsi[(attribute >> 4) & 7]);
-  set += "m\x1b[" + std::string(parameters) + "m";
+  set += ";";
+  set += std::to_string(30 + kPcToAnsi[attribute & 7]);
+  set += ";";
+  set += std::to_string(40 + kPcToAnsi[(attribute >> 4) & 7]);
+  set += "m\x1b[";
+  set += parameters;
+  set += "m";
   console.Write(set);
   return console.driver.attribute();
 }

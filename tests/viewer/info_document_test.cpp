@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pc/code_page_437.h"
+#include "support/utf8.h"
 
 namespace {
 
@@ -16,21 +17,9 @@ std::string_view Slot(int slot) { return kDocumentLines[slot - 1]; }
 
 // CP437 bytes as the UTF-8 a person reads, through the PC's glyph table.
 std::u8string ToUtf8(std::string_view cp437) {
-  std::u8string out;
-  for (char c : cp437) {
-    const char32_t cp = pc::kCp437Glyphs[static_cast<unsigned char>(c)];
-    if (cp < 0x80) {
-      out += static_cast<char8_t>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char8_t>(0xC0 | (cp >> 6));
-      out += static_cast<char8_t>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char8_t>(0xE0 | (cp >> 12));
-      out += static_cast<char8_t>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char8_t>(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
+  std::string out;
+  for (char c : cp437) out += testing_support::Utf8(pc::kCp437Glyphs[static_cast<unsigned char>(c)]);
+  return {out.begin(), out.end()};
 }
 
 // Printable for a failure message: the UTF-8 bytes as chars.

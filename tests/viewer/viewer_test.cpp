@@ -21,7 +21,12 @@ KeyString Ext(char scan) { return KeyString{'\0', scan}; }
 // A 64-line document whose lines say where they are; odd lines are long, even short.
 struct NumberedDocument {
   NumberedDocument() {
-    for (int i = 1; i <= 64; ++i) texts.push_back(i % 2 ? "line " + std::to_string(i) + std::string(60, '=') : "l" + std::to_string(i));
+    for (int i = 1; i <= 64; ++i) {
+      std::string text(i % 2 ? "line " : "l");
+      text += std::to_string(i);
+      if (i % 2) text.append(60, '=');
+      texts.push_back(text);
+    }
     for (const std::string& t : texts) lines.push_back(t);
   }
   std::vector<std::string> texts;

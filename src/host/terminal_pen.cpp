@@ -1,0 +1,55 @@
+#include "host/terminal_pen.h"
+
+namespace host {
+
+namespace {
+constexpr int kForeground = 30;  // SGR base of the foreground colours
+constexpr int kBackground = 40;
+
+void AppendParameter(int value, std::string& out) {
+  if (out.back() != '[') out += ';';
+  out += std::to_string(value);
+}
+}  // namespace
+
+void TerminalPen::Reset(std::string& out) {
+  out += "\x1b[0m";
+  known_ = true;
+  foreground_ = background_ = kDefaultColour;
+  blink_ = false;
+}
+
+void TerminalPen::AppendColour(int sgr_base, int colour, std::string& out) const {
+  const CgaColour& cga = kCgaColours[colour];
+  if (mode_ == ColourMode::kStandard16) {
+    AppendParameter(cga.sgr_foreground + (sgr_base - kForeground), out);
+    return;
+  }
+  AppendParameter(sgr_base + 8, out);  // 38 / 48: extended colour
+  AppendParameter(2, out);             // as red, green, blue
+  AppendParameter(cga.red, out);
+  AppendParameter(cga.green, out);
+  AppendParameter(cga.blue, out);
+}
+
+void TerminalPen::Select(std::uint8_t attribute, std::string& out) {
+  const int foreground = attribute & 0x0F;
+  const int background = (attribute >> 4) & 0x07;
+  const bool blink = (attribute & 0x80) != 0;
+  if (known_ && foreground == foreground_ && background == background_ && blink == blink_) return;
+  const std::size_t start = out.size();
+  out += "\x1b[";
+  if (!known_) AppendParameter(0, out);  // drop bold, underline and the like set by others
+  if (!known_ || foreground != foreground_) AppendColour(kForeground, foreground, out);
+  if (!known_ || background != background_) AppendColour(kBackground, background, out);
+  if (blink && (!known_ || !blink_)) AppendParameter(5, out);
+  if (!blink && known_ && blink_) AppendParameter(25, out);
+  out += 'm';
+  if (out.size() == start + 3) out.resize(start);  // nothing differed after all
+  known_ = true;
+  foreground_ = foreground;
+  background_ = background;
+  blink_ = blink;
+}
+
+}  // namespace host

@@ -1,0 +1,35 @@
+// The terminal's current rendition as far as this program has set it, and the SGR
+// sequences that change it to a PC attribute, sending only the fields that differ.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/cga_palette.h"
+
+namespace host {
+
+class TerminalPen {
+ public:
+  explicit TerminalPen(ColourMode mode) : mode_(mode) {}
+
+  // Whatever the terminal draws with is unknown again (others have written to it).
+  void Forget() { known_ = false; }
+  // Appends SGR 0: the terminal's own default colours, nothing else set.
+  void Reset(std::string& out);
+  // Appends what makes the terminal draw in `attribute`; nothing when it already does.
+  void Select(std::uint8_t attribute, std::string& out);
+
+ private:
+  static constexpr int kDefaultColour = -1;  // the terminal's own colour, not a CGA one
+
+  void AppendColour(int sgr_base, int colour, std::string& out) const;
+
+  ColourMode mode_;
+  bool known_ = false;               // whether the fields below are what the terminal uses
+  int foreground_ = kDefaultColour;  // CGA colour 0-15
+  int background_ = kDefaultColour;  // CGA colour 0-7
+  bool blink_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,382 @@
+"""End-to-end tests: the real binary in a real terminal (tmux), checked as a person
+sees it. Usage: e2e_test.py BUILD_DIR CASE."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+from pty_terminal import PtyTerminal
+from tmux_session import TmuxSession
+
+BUILD = sys.argv[1]
+PROGRAM = os.path.join(BUILD, "qvxnfo")
+DUMP = os.path.join(BUILD, "tests", "e2e", "screen_dump")
+
+ANY_KEY = "78:2d"  # x, which ends the intro's wait
+ESCAPE = "1b:01"
+
+# The CGA palette as the terminal must show it, by colour number.
+RGB = ["#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
+       "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff"]
+STANDARD = [30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97]
+
+
+def colours(attribute, truecolour):
+    fg, bg, blink = attribute & 0x0F, (attribute >> 4) & 0x07, bool(attribute & 0x80)
+    if truecolour:
+        return RGB[fg], RGB[bg], blink
+    return STANDARD[fg], STANDARD[bg] + 10, blink
+
+
+def machine_screen(*keys):
+    """The glyphs, attributes and cursor the machine holds at the program's first wait."""
+    lines = subprocess.run([DUMP, *keys], capture_output=True, text=True, check=True).stdout.split("\n")
+    glyphs = lines[:25]
+    attributes = [[int(line[i:i + 2], 16) for i in range(0, 160, 2)] for line in lines[25:50]]
+    row, column, visible, rendition = lines[50].split()
+    return glyphs, attributes, (int(row), int(column), int(visible), int(rendition, 16))
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def write_file(name, data):
+    with open(name, "wb") as f:
+        f.write(data)
+
+
+def read_file(name):
+    with open(name, "rb") as f:
+        return f.read()
+
+
+def run_program(session, redirections=""):
+    """Runs the program from a shell line that records the modes around it and the exit code."""
+    for name in ("before.stty", "after.stty", "rc.txt"):
+        if os.path.exists(name):
+            os.remove(name)
+    # sh records the exit code: an interactive bash drops the rest of its line after a child's SIGINT.
+    session.type(f"stty -g > before.stty; sh -c '{PROGRAM} {redirections}; echo rc=$? > rc.txt'; stty -g > after.stty")
+
+
+def program_pid(session):
+    """The program run in the pane: a qvxnfo in the session its shell leads."""
+    shell = int(session.flag("pane_pid"))
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                name, fields = f.read().split(") ", 1)
+        except (OSError, ValueError):
+            continue
+        if name.endswith("(qvxnfo") and int(fields.split()[3]) == shell:
+            return int(entry)
+    return None
+
+
+def finished():
+    return os.path.exists("after.stty") and os.path.getsize("after.stty") > 0
+
+
+def check_modes_given_back():
+    check(read_file("before.stty") == read_file("after.stty"), "the terminal modes differ after the run")
+
+
+def check_cursor_and_autowrap_given_back(session):
+    check(session.flag("cursor_flag") == "1", "the cursor is hidden after the run")
+    check(session.flag("wrap_flag") == "1", "autowrap is off after the run")
+
+
+def exit_code():
+    return read_file("rc.txt").decode().strip()
+
+
+def wait_for_first_frame(session):
+    session.wait_for(lambda: program_pid(session), what="the program")
+    session.wait_for(lambda: session.flag("cursor_flag") == "0", what="the first frame")
+    session.wait_stable()
+
+
+def check_shows_machine_screen(session, truecolour, rows=25, columns=80, keys=()):
+    glyphs, attributes, (row, column, visible, _) = machine_screen(*keys)
+    cells = session.cells()
+    for r in range(rows):
+        for c in range(columns):
+            cell = cells[r][c]
+            expected = (glyphs[r][c],) + colours(attributes[r][c], truecolour)
+            check((cell.glyph, cell.fg, cell.bg, cell.blink) == expected,
+                  f"row {r + 1} column {c + 1} shows {cell}, the machine has {expected}")
+    check(session.flag("cursor_flag") == str(visible), "the cursor's visibility differs from the machine's")
+    if visible:
+        check(session.cursor() == (row, column), f"the cursor is at {session.cursor()}, not {(row, column)}")
+
+
+def case_the_screen_is_the_machines():
+    for truecolour in (False, True):
+        environment = {"COLORTERM": "truecolor"} if truecolour else {}
+        with TmuxSession("screen", environment=environment) as session:
+            run_program(session)
+            wait_for_first_frame(session)
+            check_shows_machine_screen(session, truecolour)
+
+
+def case_typed_keys_reach_the_program_and_signal_keys_are_keys():
+    with TmuxSession("keys") as session:
+        run_program(session)
+        wait_for_first_frame(session)
+        session.keys("x")
+        session.wait_for(lambda: session.lines()[0] == machine_screen(ANY_KEY)[0][0].rstrip(), what="the viewer")
+        session.keys("PageDown")
+        session.keys("PageDown")
+        session.wait_for(lambda: session.lines()[0] != machine_screen(ANY_KEY)[0][0].rstrip(), what="a scroll")
+        session.wait_stable()
+        check_shows_machine_screen(session, False, keys=(ANY_KEY, "e0:51", "e0:51"))
+        screen = session.text()
+        session.keys("C-c", "C-z", "C-\\")
+        session.wait_stable()
+        check(program_pid(session) is not None, "a signal key ended the program")
+        check(session.text() == screen, "Ctrl+C, Ctrl+Z or Ctrl+\\ changed the screen")
+        session.keys("Escape")
+        session.wait_for(finished, what="the program's end")
+        check(exit_code() == "rc=0", exit_code())
+
+
+def case_terminal_given_back_at_the_end():
+    with TmuxSession("given-back") as session:
+        run_program(session)
+        wait_for_first_frame(session)
+        session.keys("x")
+        session.wait_for(lambda: session.lines()[0] == machine_screen(ANY_KEY)[0][0].rstrip(), what="the viewer")
+        session.keys("Escape")
+        session.wait_for(finished, what="the program's end")
+        check_modes_given_back()
+        check_cursor_and_autowrap_given_back(session)
+        check(exit_code() == "rc=0", exit_code())
+        glyphs, _, (row, _, _, _) = machine_screen(ANY_KEY, ESCAPE)
+        check(session.lines()[:row] == [line.rstrip() for line in glyphs[:row]], "the closing screen did not stay")
+        check(session.cursor()[0] == row, f"the shell went on in row {session.cursor()[0] + 1}, not {row + 1}")
+
+
+def check_signal_gives_the_terminal_back(signal, code):
+    with TmuxSession("signal-" + signal) as session:
+        session.type("ulimit -c 0")
+        run_program(session)
+        wait_for_first_frame(session)
+        subprocess.run(["kill", "-" + signal, str(program_pid(session))], check=True)
+        session.wait_for(finished, what=f"the end after SIG{signal}")
+        check_modes_given_back()
+        check_cursor_and_autowrap_given_back(session)
+        check(exit_code() == f"rc={code}", f"SIG{signal}: {exit_code()}")
+
+
+def case_ending_signals_give_the_terminal_back():
+    for signal, code in (("TERM", 143), ("QUIT", 131), ("INT", 130)):
+        check_signal_gives_the_terminal_back(signal, code)
+
+
+def case_a_crash_gives_the_terminal_back_and_keeps_its_default_action():
+    for signal, code in (("SEGV", 139), ("ABRT", 134), ("BUS", 135), ("FPE", 136)):
+        check_signal_gives_the_terminal_back(signal, code)
+
+
+def case_a_closed_output_neither_loops_nor_hangs():
+    write_file("keys.txt", b"x" + b"\x1b[B" * 50 + b"\x1b")
+    with TmuxSession("closed-output") as session:
+        run_program(session, "< keys.txt | head -c 10 > head.txt")
+        session.wait_for(finished, timeout=20, what="the program's end with its output closed")
+        check_modes_given_back()
+        check_cursor_and_autowrap_given_back(session)
+    check(len(read_file("head.txt")) == 10, "the output did not reach the pipe")
+
+
+def case_a_vanished_terminal_ends_the_program():
+    session = TmuxSession("vanished")
+    try:
+        run_program(session)
+        wait_for_first_frame(session)
+        pid = program_pid(session)
+    finally:
+        session.close()
+    deadline = time.monotonic() + 5
+    while os.path.exists(f"/proc/{pid}") and time.monotonic() < deadline:
+        time.sleep(0.05)
+    check(not os.path.exists(f"/proc/{pid}"), "the program outlived its terminal")
+
+
+def pane_modes(session):
+    return subprocess.run(["stty", "-g", "-F", session.flag("pane_tty")],
+                          capture_output=True, text=True, check=True).stdout.encode()
+
+
+def case_a_stop_gives_the_terminal_back_until_it_continues():
+    with TmuxSession("stop") as session:
+        run_program(session)
+        wait_for_first_frame(session)
+        pid = str(program_pid(session))
+        subprocess.run(["kill", "-TSTP", pid], check=True)
+        session.wait_for(lambda: session.flag("cursor_flag") == "1", what="the cursor after the stop")
+        check(session.flag("wrap_flag") == "1", "autowrap stays off while stopped")
+        check(pane_modes(session) == read_file("before.stty"), "the modes are not the shell's while stopped")
+        subprocess.run(["kill", "-CONT", pid], check=True)
+        session.wait_for(lambda: session.flag("cursor_flag") == "0", what="the frame after continuing")
+        session.wait_stable()
+        check_shows_machine_screen(session, False)
+        check(pane_modes(session) != read_file("before.stty"), "no raw mode after continuing")
+        subprocess.run(["kill", "-TERM", pid], check=True)
+        session.wait_for(finished, what="the end after SIGTERM")
+        check_modes_given_back()
+        check_cursor_and_autowrap_given_back(session)
+
+
+def case_after_a_hangup_nothing_is_written():
+    with TmuxSession("hangup") as session:
+        run_program(session)
+        wait_for_first_frame(session)
+        subprocess.run(["kill", "-HUP", str(program_pid(session))], check=True)
+        session.wait_for(finished, what="the end after SIGHUP")
+        check(exit_code() == "rc=129", exit_code())
+        check_modes_given_back()  # setting modes writes nothing
+        check(session.flag("cursor_flag") == "0" and session.flag("wrap_flag") == "0",
+              "bytes reached the terminal after SIGHUP")
+
+
+def case_a_small_window_shows_the_size_needed():
+    with TmuxSession("small", columns=60, rows=20) as session:
+        run_program(session)
+        wait_for_first_frame(session)
+        check(session.lines()[19].startswith("Window 60 x 20 is too small: needs 80 x 24"), session.lines()[19])
+        check_shows_machine_screen(session, False, rows=19, columns=60)
+        session.resize(80, 25)
+        session.wait_for(lambda: "too small" not in session.text(), what="the notice to go")
+        session.wait_stable()
+        check_shows_machine_screen(session, False)
+
+
+FRAME_END = b"\x1b[?2026l"
+
+
+def case_kitty_keyboard_is_asked_for_pushed_and_popped():
+    terminal = PtyTerminal(PROGRAM)
+    terminal.read_until(FRAME_END)
+    first_frame_end = terminal.output.index(FRAME_END)
+    check(terminal.output.startswith(b"\x1b[?2026h"), f"bytes before the first frame: {terminal.output[:20]!r}")
+    terminal.read_until(b"\x1b[?u\x1b[c")
+    check(terminal.output.index(b"\x1b[?u") > first_frame_end, "the queries came before the first frame")
+    check(b"\x1b[>1u" not in terminal.output, "pushed before the terminal said it could")
+    terminal.send(b"\x1b[?0u\x1b[?62;22c")
+    pushed = len(terminal.output)
+    terminal.read_until(b"\x1b[>1u", start=pushed)
+    terminal.send(b"x")
+    terminal.read_until(FRAME_END, start=len(terminal.output))  # the viewer
+    terminal.send(b"\x1b[27u")  # Escape, as the kitty protocol sends it
+    check(terminal.finish() == 0, "the exit code after Escape")
+    check(terminal.output.rfind(b"\x1b[<u") > terminal.output.rfind(b"\x1b[>1u"), "the kitty keyboard was not popped")
+
+
+def case_without_kitty_nothing_is_pushed():
+    terminal = PtyTerminal(PROGRAM)
+    terminal.read_until(b"\x1b[?u\x1b[c")
+    terminal.send(b"\x1b[?62;22c")
+    terminal.send(b"x")
+    terminal.read_until(FRAME_END, start=len(terminal.output))  # the viewer
+    terminal.send(b"\x1b")
+    check(terminal.finish() == 0, "the exit code after Escape")
+    check(b"\x1b[>1u" not in terminal.output and b"\x1b[<u" not in terminal.output, "kitty switched without asking")
+
+
+def case_earlier_text_goes_to_the_scrollback():
+    write_file("keys.txt", b"x\x1b")
+    with TmuxSession("scrollback") as session:
+        session.type("clear; echo earlier text")
+        session.wait_for(lambda: "earlier text" in session.lines()[0])
+        run_program(session, "< keys.txt")
+        session.wait_for(finished, what="the program's end")
+        check("earlier text" not in session.text(), "the earlier text is still on the screen")
+        check("earlier text" in session.text(history=True), "the earlier text was lost, not scrolled back")
+
+
+def case_shell_carries_on_in_the_consoles_colour():
+    write_file("keys.txt", b"x\x1b")
+    for truecolour in (False, True):
+        environment = {"COLORTERM": "truecolor"} if truecolour else {}
+        with TmuxSession("rendition", environment=environment) as session:
+            session.type(f"clear; {PROGRAM} < keys.txt; echo after-the-run")
+            _, _, (row, _, _, rendition) = machine_screen(ANY_KEY, ESCAPE)
+            session.wait_for(lambda: "after-the-run" in session.lines()[row], what="the shell's output")
+            cell = session.cells()[row][0]
+            check((cell.fg, cell.bg, cell.blink) == colours(rendition, truecolour), f"shell output in {cell}")
+
+
+def case_no_terminal_under_setsid():
+    write_file("keys.txt", b"x\x1b")
+    with TmuxSession("setsid") as session:
+        session.type("clear; echo still here")
+        session.wait_for(lambda: "still here" in session.lines()[0])
+        session.type(f"stty -g > before.stty; setsid -w {PROGRAM} < keys.txt > output.txt 2> errors.txt;"
+                     " echo \"rc=$?\" > rc.txt; stty -g > after.stty")
+        session.wait_for(finished, what="the program's end")
+        check(exit_code() == "rc=0", exit_code())
+        check(session.lines()[0] == "still here", "the screen changed without a terminal")
+        check(read_file("errors.txt") == b"", "something went to standard error")
+        check_modes_given_back()
+    glyphs, _, _ = machine_screen(ANY_KEY)
+    rows = read_file("output.txt").split(b"\r\n")
+    check(len(rows) == 24 and rows[23] == b"", f"{len(rows) - 1} rows on standard output, not 23")
+    for number, row in enumerate(rows[:23]):
+        check(row.decode("cp437") == glyphs[number][:79], f"standard output row {number + 1}: {row!r}")
+
+
+def check_rows_show_machine_screen(session, keys, rows):
+    """The first `rows` rows of the terminal hold the machine's cells after `keys`."""
+    glyphs, attributes, _ = machine_screen(*keys)
+    cells = session.cells()
+    for r in range(rows):
+        for c in range(80):
+            cell = cells[r][c]
+            expected = (glyphs[r][c],) + colours(attributes[r][c], False)
+            check((cell.glyph, cell.fg, cell.bg, cell.blink) == expected,
+                  f"row {r + 1} column {c + 1} shows {cell}, the machine has {expected}")
+
+
+def case_a_whole_run_with_the_keys_a_person_presses():
+    # What each key is as the keyboard BIOS gives it, so the machine can be run alike.
+    presses = [("Down", "e0:50"), ("M-F9", "00:70"), ("Right", "e0:4d"), ("Up", "e0:48"), ("a", "61:1e"),
+               ("PageDown", "e0:51"), ("PageDown", "e0:51"), ("z", "7a:2c"), ("M-F2", "00:69"), ("Left", "e0:4b")]
+    with TmuxSession("whole-run") as session:
+        run_program(session)
+        wait_for_first_frame(session)
+        check_shows_machine_screen(session, False)  # the intro
+        session.keys("C-c")  # any key leaves the intro, Ctrl+C too
+        events = ["03:2e"]
+        session.wait_for(lambda: session.lines()[0] == machine_screen(*events)[0][0].rstrip(), what="the viewer")
+        for name, event in presses:
+            session.keys(name)
+            events.append(event)
+            session.wait_for(lambda: session.lines()[0] == machine_screen(*events)[0][0].rstrip(),
+                             what=f"the window after {name}")
+        session.wait_stable()
+        check_shows_machine_screen(session, False, keys=events)
+        session.keys("Escape")
+        session.wait_for(finished, what="the program's end")
+        check(exit_code() == "rc=0", exit_code())
+        check_modes_given_back()
+        check_cursor_and_autowrap_given_back(session)
+        _, _, (row, column, visible, rendition) = machine_screen(*events, ESCAPE)
+        check((row, column, visible, rendition) == (19, 0, 1, 0x08), "the machine did not end on row 20 in dark grey")
+        check_rows_show_machine_screen(session, events + [ESCAPE], rows=19)
+        check(session.cursor()[0] == row, f"the shell went on in row {session.cursor()[0] + 1}, not 20")
+
+
+def main():
+    case = globals()["case_" + sys.argv[2]]
+    with tempfile.TemporaryDirectory() as directory:
+        os.chdir(directory)
+        case()
+    print(f"{sys.argv[2]}: passed")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,347 @@
+#include "host/presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "host/cursor_motion.h"
+#include "host/glyphs.h"
+#include "terminal_model.h"
+#include "host/terminal_pen.h"
+#include "pc/code_page_437.h"
+
+namespace host {
+namespace {
+
+using host_test::Pen;
+using host_test::TerminalModel;
+
+// The CGA palette as a person checks it: 24-bit values, then the standard colours.
+constexpr int kRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                          0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr int kStandardForeground[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
+
+Pen PenOf(std::uint8_t attribute, ColourMode mode) {
+  const int fg = attribute & 0x0F;
+  const int bg = (attribute >> 4) & 0x07;
+  const bool blink = (attribute & 0x80) != 0;
+  if (mode == ColourMode::kStandard16) return {kStandardForeground[fg], kStandardForeground[bg] + 10, blink};
+  return {0x1000000 | kRgb[fg], 0x1000000 | kRgb[bg], blink};
+}
+
+char32_t GlyphOf(std::uint8_t character) {
+  return character == 0x00 || character == 0xFF ? U' ' : pc::kCp437Glyphs[character];
+}
+
+// The first cell where the terminal differs from the machine's screen, or "".
+std::string Mismatch(const TerminalModel& terminal, const pc::Video& video, ColourMode mode, int rows, int columns) {
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const pc::Cell cell = video.at(row, column);
+      const host_test::ModelCell& shown = terminal.at(row, column);
+      if (shown.glyph != GlyphOf(cell.character) || !(shown.pen == PenOf(cell.attribute, mode)))
+        return "cell " + std::to_string(row) + "," + std::to_string(column);
+    }
+  }
+  return "";
+}
+
+// Rows top..bottom of the video moved by `shift` (up when positive), the rows
+// brought in filled with `fill`.
+void Shift(pc::Video& video, int top, int bottom, int shift, char fill) {
+  const pc::Video before = video;
+  for (int row = top; row <= bottom; ++row)
+    for (int column = 0; column < pc::Video::kColumns; ++column) {
+      const int from = row + shift;
+      video.at(row, column) = from >= top && from <= bottom ? before.at(from, column) : pc::Cell{static_cast<std::uint8_t>(fill), 0x0F};
+    }
+}
+
+TEST(GlyphTableTest, ControlBytesDrawAsThePcGlyphsAndNulAndFfAsBlanks) {
+  struct Case {
+    std::uint8_t byte;
+    std::string_view utf8;
+  };
+  const Case cases[] = {
+      {0x00, " "}, {0x01, "☺"}, {0x02, "☻"}, {0x03, "♥"}, {0x1B, "←"}, {0x1F, "▼"}, {0x20, " "}, {0x41, "A"},
+      {0x7E, "~"}, {0x7F, "⌂"}, {0x80, "Ç"}, {0xB0, "░"}, {0xC9, "╔"}, {0xDB, "█"}, {0xDC, "▄"}, {0xDF, "▀"},
+      {0xE0, "α"}, {0xFE, "■"}, {0xFF, " "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kUtf8Glyphs[c.byte].view(), c.utf8) << "byte " << int{c.byte};
+}
+
+TEST(GlyphTableTest, EveryGlyphIsOneCodePointThatLeadsBackToItsByte) {
+  for (int byte = 0x01; byte < 0xFF; ++byte) {
+    const std::string_view utf8 = kUtf8Glyphs[byte].view();
+    const std::u8string text(utf8.begin(), utf8.end());
+    std::size_t next = 0;
+    const char32_t code_point = pc::detail::DecodeUtf8(text, next);
+    EXPECT_EQ(next, utf8.size()) << "byte " << byte;
+    EXPECT_EQ(pc::Cp437FromUnicode(code_point), byte) << "byte " << byte;
+  }
+}
+
+TEST(TerminalPenTest, AnUnknownPenIsResetAndSetInFull) {
+  struct Case {
+    ColourMode mode;
+    std::uint8_t attribute;
+    std::string_view sgr;
+  };
+  const Case cases[] = {
+      {ColourMode::kStandard16, 0x07, "\x1b[0;37;40m"},
+      {ColourMode::kStandard16, 0x1E, "\x1b[0;93;44m"},
+      {ColourMode::kStandard16, 0x8C, "\x1b[0;91;40;5m"},
+      {ColourMode::kStandard16, 0x68, "\x1b[0;90;43m"},
+      {ColourMode::kTrueColour, 0x07, "\x1b[0;38;2;170;170;170;48;2;0;0;0m"},
+      {ColourMode::kTrueColour, 0x1E, "\x1b[0;38;2;255;255;85;48;2;0;0;170m"},
+      {ColourMode::kTrueColour, 0xE6, "\x1b[0;38;2;170;85;0;48;2;170;85;0;5m"},
+  };
+  for (const Case& c : cases) {
+    TerminalPen pen(c.mode);
+    std::string out;
+    pen.Select(c.attribute, out);
+    EXPECT_EQ(out, c.sgr) << "attribute " << int{c.attribute};
+  }
+}
+
+TEST(TerminalPenTest, AKnownPenSendsOnlyWhatChanges) {
+  TerminalPen pen(ColourMode::kStandard16);
+  std::string out;
+  pen.Select(0x07, out);
+  const struct {
+    std::uint8_t attribute;
+    std::string_view sgr;
+  } steps[] = {
+      {0x07, ""}, {0x0F, "\x1b[97m"}, {0x8F, "\x1b[5m"}, {0x1F, "\x1b[44;25m"}, {0x17, "\x1b[37m"}, {0x17, ""},
+  };
+  for (const auto& step : steps) {
+    out.clear();
+    pen.Select(step.attribute, out);
+    EXPECT_EQ(out, step.sgr) << "attribute " << int{step.attribute};
+  }
+  pen.Reset(out);
+  out.clear();
+  pen.Select(0x07, out);
+  EXPECT_EQ(out, "\x1b[37;40m");  // after SGR 0 the default colours are not CGA ones
+}
+
+TEST(CursorMotionTest, TakesTheShortestMove) {
+  using P = pc::Position;
+  struct Case {
+    std::optional<P> from;
+    P to;
+    std::string_view bytes;
+  };
+  const Case cases[] = {
+      {std::nullopt, {0, 0}, "\x1b[H"},   {std::nullopt, {4, 0}, "\x1b[5H"}, {std::nullopt, {4, 9}, "\x1b[5;10H"},
+      {P{3, 5}, {3, 5}, ""},              {P{3, 5}, {3, 6}, "\x1b[C"},       {P{3, 5}, {3, 40}, "\x1b[35C"},
+      {P{3, 5}, {3, 2}, "\x1b[3D"},       {P{3, 5}, {3, 0}, "\r"},           {P{3, 5}, {4, 0}, "\r\n"},
+      {P{3, 5}, {4, 5}, "\n"},            {P{3, 5}, {10, 5}, "\x1b[7B"},     {P{3, 5}, {1, 5}, "\x1b[2A"},
+      {P{3, 5}, {1, 2}, "\x1b[2;3H"},     {P{3, 5}, {0, 0}, "\x1b[H"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    AppendCursorMove(c.from, c.to, out);
+    EXPECT_EQ(out, c.bytes) << "to " << c.to.row << "," << c.to.column;
+  }
+}
+
+class PresenterTest : public ::testing::TestWithParam<ColourMode> {
+ protected:
+  // Draws the video's cells on a terminal of the given size that already shows text.
+  void Start(WindowSize size) {
+    terminal_ = TerminalModel(size.columns, size.rows);
+    terminal_.Feed("\x1b[?7l\x1b[2;1Hold shell text\x1b[?7h");
+    start_glyphs_ = terminal_.glyphs_written();
+    presenter_ = Presenter(GetParam(), size);
+  }
+  std::string Frame() {
+    std::string out;
+    presenter_.Frame(video_, out);
+    terminal_.Feed(out);
+    return out;
+  }
+  void Scribble(std::mt19937& random) {
+    std::uniform_int_distribution<int> any(0, 255), row(0, 24), column(0, 79), count(0, 30);
+    for (int n = count(random); n > 0; --n) video_.at(row(random), column(random)) = {static_cast<std::uint8_t>(any(random)), static_cast<std::uint8_t>(any(random))};
+  }
+
+  pc::Video video_;
+  TerminalModel terminal_{80, 25};
+  int start_glyphs_ = 0;  // the shell's text, drawn before the program starts
+  Presenter presenter_{GetParam(), {}};
+};
+
+TEST_P(PresenterTest, NothingIsSentBeforeTheProgramDraws) {
+  Start({80, 25});
+  EXPECT_EQ(Frame(), "");
+  std::string out;
+  presenter_.Leave(video_, 0x07, out);
+  EXPECT_EQ(out, "");
+}
+
+TEST_P(PresenterTest, TheFirstFrameScrollsTheOldTextAwayAndDrawsEveryCellOnce) {
+  Start({90, 30});
+  video_.at(0, 0) = {0x01, 0x1E};
+  video_.at(24, 79) = {0xDB, 0x8C};
+  video_.SetCursorShape({0x27, 0x07});
+  Frame();
+  EXPECT_GE(terminal_.lines_scrolled_off(), 30);
+  EXPECT_EQ(terminal_.glyphs_written() - start_glyphs_, 80 * 25);
+  EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
+  EXPECT_EQ(terminal_.RowText(25), std::string(90, ' '));  // below the screen: blank, untouched
+  EXPECT_FALSE(terminal_.cursor_visible());
+  EXPECT_FALSE(terminal_.autowrap());
+  EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
+}
+
+TEST_P(PresenterTest, EachFrameSendsOnlyTheChangedCellsAndKeepsTheTerminalEqualToTheScreen) {
+  Start({80, 25});
+  video_.SetCursorShape({0x27, 0x07});
+  Frame();
+  std::mt19937 random(1234);
+  for (int frame = 0; frame < 200; ++frame) {
+    const pc::Video before = video_;
+    const bool shifted = frame % 5 == 0;
+    if (shifted) Shift(video_, frame % 7, 12 + frame % 13, frame % 3 - 1, '#');
+    Scribble(random);
+    int changed = 0;
+    for (std::size_t i = 0; i < video_.cells().size(); ++i) changed += video_.cells()[i] != before.cells()[i];
+    const int written = terminal_.glyphs_written();
+    Frame();
+    if (shifted) {
+      ASSERT_LE(terminal_.glyphs_written() - written, changed) << "frame " << frame;
+    } else {
+      ASSERT_EQ(terminal_.glyphs_written() - written, changed) << "frame " << frame;
+    }
+    ASSERT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "") << "frame " << frame;
+    ASSERT_FALSE(terminal_.in_update());
+  }
+  EXPECT_EQ(Frame(), "");
+  EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
+}
+
+TEST_P(PresenterTest, RowsMovedUpOrDownAreScrolledAndOnlyTheNewRowsDrawn) {
+  Start({80, 25});
+  video_.SetCursorShape({0x27, 0x07});
+  for (int row = 0; row < 25; ++row)
+    for (int column = 0; column < 79; ++column) video_.at(row, column) = {static_cast<std::uint8_t>('A' + (row + column) % 26), 0x0F};
+  Frame();
+  const struct {
+    int top, bottom, shift, rows_drawn;
+  } moves[] = {{0, 22, 1, 1}, {0, 22, 3, 3}, {0, 22, -1, 1}, {0, 22, -2, 2}, {5, 9, 1, 1}};
+  for (const auto& move : moves) {
+    Shift(video_, move.top, move.bottom, move.shift, static_cast<char>('0' + move.shift + 5));
+    const int written = terminal_.glyphs_written();
+    Frame();
+    EXPECT_EQ(terminal_.glyphs_written() - written, move.rows_drawn * 80) << "shift " << move.shift;
+    EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "") << "shift " << move.shift;
+    EXPECT_EQ(terminal_.lines_scrolled_off(), 25) << "a region scroll reached the scrollback";
+  }
+  EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
+}
+
+TEST_P(PresenterTest, OneChangedCellIsOneMoveAndOneGlyph) {
+  Start({80, 25});
+  video_.SetCursorShape({0x27, 0x07});
+  Frame();
+  video_.at(12, 40) = {'X', 0x07};
+  EXPECT_EQ(Frame(), "\x1b[?2026h\x1b[13;41HX\x1b[?2026l");
+  video_.at(12, 41) = {'Y', 0x07};
+  EXPECT_EQ(Frame(), "\x1b[?2026hY\x1b[?2026l");  // the cursor is known to stand there
+}
+
+TEST_P(PresenterTest, TheCursorIsShownAtTheMachinesCursorOnlyWhileItIsVisible) {
+  Start({80, 25});
+  video_.SetCursorPosition({5, 10});
+  video_.at(0, 0) = {'A', 0x07};
+  Frame();
+  EXPECT_TRUE(terminal_.cursor_visible());
+  EXPECT_EQ(terminal_.cursor_row(), 5);
+  EXPECT_EQ(terminal_.cursor_column(), 10);
+  video_.SetCursorShape({0x27, 0x07});
+  Frame();
+  EXPECT_FALSE(terminal_.cursor_visible());
+  video_.SetCursorShape({6, 7});
+  video_.SetCursorPosition({24, 79});
+  Frame();
+  EXPECT_TRUE(terminal_.cursor_visible());
+  EXPECT_EQ(terminal_.cursor_row(), 24);
+  EXPECT_EQ(terminal_.cursor_column(), 79);
+}
+
+TEST_P(PresenterTest, ASmallWindowShowsWhatFitsAndTheSizeNeeded) {
+  Start({60, 20});
+  for (int row = 0; row < 25; ++row) video_.at(row, 0) = {static_cast<std::uint8_t>('A' + row), 0x0F};
+  video_.SetCursorPosition({22, 0});
+  Frame();
+  EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 19, 60), "");
+  EXPECT_EQ(terminal_.RowText(19).substr(0, 42), "Window 60 x 20 is too small: needs 80 x 24");
+  EXPECT_EQ(terminal_.at(19, 0).pen, PenOf(Presenter::kNoticeAttribute, GetParam()));
+  EXPECT_FALSE(terminal_.cursor_visible());  // its cell is out of sight
+  EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
+}
+
+TEST_P(PresenterTest, A24RowWindowLosesOnlyRow25) {
+  Start({80, 24});
+  video_.at(23, 79) = {'Z', 0x07};
+  video_.at(24, 0) = {'!', 0x07};
+  Frame();
+  EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 24, 80), "");
+  EXPECT_EQ(terminal_.glyphs_written() - start_glyphs_, 80 * 24);
+  EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
+}
+
+TEST_P(PresenterTest, AResizeClearsTheWindowAndRepaints) {
+  Start({60, 20});
+  video_.at(0, 0) = {'A', 0x07};
+  Frame();
+  presenter_.Resize({100, 30});
+  terminal_.Resize(100, 30);
+  const int written = terminal_.glyphs_written();
+  Frame();
+  EXPECT_EQ(terminal_.glyphs_written() - written, 80 * 25);
+  EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");  // the notice's row too
+}
+
+TEST_P(PresenterTest, LeavingShowsTheCursorAtItsCellTurnsAutowrapOnAndTakesTheConsolesRendition) {
+  Start({80, 25});
+  video_.SetCursorShape({0x27, 0x07});
+  video_.at(3, 3) = {'Q', 0x0F};
+  Frame();
+  video_.SetCursorPosition({19, 0});
+  video_.SetCursorShape({6, 7});
+  std::string out;
+  presenter_.Leave(video_, 0x1E, out);
+  terminal_.Feed(out);
+  EXPECT_EQ(terminal_.cursor_row(), 19);
+  EXPECT_EQ(terminal_.cursor_column(), 0);
+  EXPECT_TRUE(terminal_.cursor_visible());
+  EXPECT_TRUE(terminal_.autowrap());
+  EXPECT_EQ(terminal_.pen(), PenOf(0x1E, GetParam()));
+  EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
+  EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
+}
+
+TEST_P(PresenterTest, AfterLeavingTheNextFrameStartsOverAndRepaintsEverything) {
+  Start({80, 25});
+  video_.at(3, 3) = {'Q', 0x0F};
+  Frame();
+  std::string out;
+  presenter_.Leave(video_, 0x07, out);
+  terminal_.Feed(out);
+  terminal_.Feed("\r\n[1]+  Stopped   qvxnfo\r\n$ fg\r\n");
+  const int written = terminal_.glyphs_written();
+  Frame();
+  EXPECT_EQ(terminal_.glyphs_written() - written, 80 * 25);
+  EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
+  EXPECT_FALSE(terminal_.autowrap());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothColourModes, PresenterTest,
+                         ::testing::Values(ColourMode::kStandard16, ColourMode::kTrueColour),
+                         [](const auto& info) { return info.param == ColourMode::kTrueColour ? "TrueColour" : "Standard16"; });
+
+}  // namespace
+}  // namespace host

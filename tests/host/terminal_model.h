@@ -1,0 +1,84 @@
+// A small terminal for tests: it interprets the bytes the presenter sends (cursor
+// moves, SGR colours, erase, private modes, line feeds, UTF-8 glyphs) into a grid of
+// what a person would see, and notes anything it was not meant to receive.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host_test {
+
+// A colour as the terminal was told it: an SGR code (30-37, 40-47, 90-97), 0x1RRGGBB
+// for 24-bit colour, or -1 for the terminal's own default.
+struct Pen {
+  int foreground = -1;
+  int background = -1;
+  bool blink = false;
+  friend bool operator==(const Pen&, const Pen&) = default;
+};
+
+struct ModelCell {
+  char32_t glyph = U' ';
+  Pen pen;
+};
+
+class TerminalModel {
+ public:
+  TerminalModel(int columns, int rows);
+
+  void Feed(std::string_view bytes);
+  // The window changes size: what fits stays, the cursor and the pen stay.
+  void Resize(int columns, int rows);
+
+  const ModelCell& at(int row, int column) const { return cells_[row * columns_ + column]; }
+  // Row `row` as UTF-8, trailing spaces kept.
+  std::string RowText(int row) const;
+
+  int columns() const { return columns_; }
+  int rows() const { return rows_; }
+  int cursor_row() const { return row_; }
+  int cursor_column() const { return column_; }
+  bool cursor_visible() const { return cursor_visible_; }
+  bool autowrap() const { return autowrap_; }
+  const Pen& pen() const { return pen_; }
+  int glyphs_written() const { return glyphs_written_; }
+  int lines_scrolled_off() const { return lines_scrolled_off_; }
+  int bells() const { return bells_; }
+  bool in_update() const { return in_update_; }
+  // Sequences it does not know, moves off the window, glyphs with autowrap on.
+  const std::vector<std::string>& faults() const { return faults_; }
+
+ private:
+  void Control(unsigned char byte);
+  void Sequence(char final_byte);
+  void Rendition();
+  void PrivateMode(bool set);
+  void Glyph(char32_t glyph);
+  void MoveTo(int row, int column);
+  void ScrollRegion(int lines);  // up when positive
+  int Parameter(std::size_t index, int if_missing) const;
+
+  int columns_;
+  int rows_;
+  std::vector<ModelCell> cells_;
+  int row_ = 0;
+  int column_ = 0;
+  int region_top_ = 0;     // the scrolling region, DECSTBM
+  int region_bottom_ = 0;
+  bool cursor_visible_ = true;
+  bool autowrap_ = true;
+  bool in_update_ = false;
+  Pen pen_;
+  int glyphs_written_ = 0;
+  int lines_scrolled_off_ = 0;
+  int bells_ = 0;
+  std::vector<std::string> faults_;
+
+  enum class State { kText, kEscape, kCsi } state_ = State::kText;
+  std::string sequence_;          // parameter bytes of the CSI sequence being read
+  char32_t utf8_code_point_ = 0;  // the UTF-8 sequence being read
+  int utf8_remaining_ = 0;
+};
+
+}  // namespace host_test
