@@ -1,0 +1,50 @@
+# Install rules and the Debian package: the program in bin/, its manual page in
+# share/man/man1/, and a .deb that `cpack -G DEB` builds from the release build.
+include(GNUInstallDirs)
+
+install(TARGETS qvxnfo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT qvxnfo)
+
+# Distributions ship manual pages compressed; gzip -n keeps the name and time of
+# the source out of the archive, so the same page always gives the same bytes.
+set(QVXNFO_MAN_PAGE ${PROJECT_SOURCE_DIR}/doc/qvxnfo.1)
+find_program(QVXNFO_GZIP gzip)
+if(QVXNFO_GZIP)
+  set(QVXNFO_MAN_PAGE_GZ ${PROJECT_BINARY_DIR}/doc/qvxnfo.1.gz)
+  add_custom_command(
+    OUTPUT ${QVXNFO_MAN_PAGE_GZ}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
+    COMMAND ${QVXNFO_GZIP} -9 -n -c ${QVXNFO_MAN_PAGE} > ${QVXNFO_MAN_PAGE_GZ}
+    DEPENDS ${QVXNFO_MAN_PAGE}
+    COMMENT "Compressing the manual page"
+    VERBATIM)
+  add_custom_target(qvxnfo_man_page ALL DEPENDS ${QVXNFO_MAN_PAGE_GZ})
+  install(FILES ${QVXNFO_MAN_PAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT qvxnfo)
+else()
+  install(FILES ${QVXNFO_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT qvxnfo)
+endif()
+
+set(QVXNFO_MAINTAINER "qvxnfo maintainers <maintainers@users.noreply.c-seed-520f16e7.example>"
+    CACHE STRING "Name and address in the package's Maintainer field")
+
+set(CPACK_PACKAGE_NAME qvxnfo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION
+    "The info viewer a software release ships with, as it ran on an MS-DOS PC\n"
+    "with an 80 x 25 colour text screen: a block-graphics intro, the info\n"
+    "document in a scrolling window, and a closing screen, cell for cell and\n"
+    "key for key in a modern terminal.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGE_CONTACT "${QVXNFO_MAINTAINER}")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};qvxnfo;/")
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QVXNFO_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Depends is computed from the binary by dpkg-shlibdeps (package dpkg-dev).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)
