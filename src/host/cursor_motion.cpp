@@ -1,37 +1,44 @@
 #include "host/cursor_motion.h"
 
+
 namespace host {
 
 namespace {
-std::string Csi(int count, char final_byte) {
-  return count == 1 ? std::string("\x1b[") + final_byte : "\x1b[" + std::to_string(count) + final_byte;
-}
-
 std::string Absolute(pc::Position to) {
   if (to.column == 0) return to.row == 0 ? "\x1b[H" : "\x1b[" + std::to_string(to.row + 1) + "H";
   return "\x1b[" + std::to_string(to.row + 1) + ";" + std::to_string(to.column + 1) + "H";
 }
 
-void KeepShorter(std::string candidate, std::string& best) {
-  if (candidate.size() < best.size()) best = std::move(candidate);
+// Within one column: a bare line feed (no output processing) or a reverse index for
+// one row, else CUD or CUU.
+std::string Vertical(int rows) {
+  if (rows == 0) return "";
+  if (rows == 1) return "\n";
+  if (rows == -1) return "\x1bM";
+  return rows > 0 ? Csi(rows, 'B') : Csi(-rows, 'A');
+}
+
+// Within one row, from column `from` to `to`: CUF, CUB, or a carriage return, then CUF.
+std::string Horizontal(int from, int to) {
+  if (from == to) return "";
+  const std::string home = to == 0 ? "\r" : "\r" + Csi(to, 'C');
+  const std::string relative = to > from ? Csi(to - from, 'C') : Csi(from - to, 'D');
+  return home.size() < relative.size() ? home : relative;
 }
 }  // namespace
 
-void AppendCursorMove(std::optional<pc::Position> from, pc::Position to, std::string& out) {
-  if (from == to) return;
+std::string Csi(int count, char final_byte) {
+  return count == 1 ? std::string("\x1b[") + final_byte : "\x1b[" + std::to_string(count) + final_byte;
+}
+
+std::string CursorMove(std::optional<pc::Position> from, pc::Position to) {
+  if (from == to) return "";
   std::string best = Absolute(to);
   if (from) {
-    const int rows = to.row - from->row;
-    const int columns = to.column - from->column;
-    if (rows == 0 && columns > 0) KeepShorter(Csi(columns, 'C'), best);
-    if (rows == 0 && columns < 0) KeepShorter(Csi(-columns, 'D'), best);
-    if (rows == 0 && to.column == 0) KeepShorter("\r", best);
-    if (rows == 1 && to.column == 0) KeepShorter("\r\n", best);
-    if (rows == 1 && columns == 0) KeepShorter("\n", best);  // no output processing: a bare line feed
-    if (columns == 0 && rows > 0) KeepShorter(Csi(rows, 'B'), best);
-    if (columns == 0 && rows < 0) KeepShorter(Csi(-rows, 'A'), best);
+    std::string relative = Horizontal(from->column, to.column) + Vertical(to.row - from->row);
+    if (relative.size() < best.size()) best = std::move(relative);
   }
-  out += best;
+  return best;
 }
 
 }  // namespace host

@@ -1,5 +1,6 @@
 // Moving the terminal's cursor with the fewest bytes. Positions are 0-based; the
-// target always lies inside the window, so a line feed never scrolls it.
+// cursor and its target always lie inside the window and the scrolling region is the
+// whole window, so a line feed or a reverse index never scrolls it.
 #pragma once
 
 #include <optional>
@@ -9,8 +10,14 @@
 
 namespace host {
 
-// Appends the shortest sequence from `from` (nullopt: where the cursor is is not
-// known) to `to`; nothing when they are the same.
-void AppendCursorMove(std::optional<pc::Position> from, pc::Position to, std::string& out);
+// The shortest sequence from `from` (nullopt: where the cursor is is not known) to
+// `to`; empty when they are the same.
+std::string CursorMove(std::optional<pc::Position> from, pc::Position to);
+inline void AppendCursorMove(std::optional<pc::Position> from, pc::Position to, std::string& out) {
+  out += CursorMove(from, to);
+}
+
+// CSI `count` `final_byte`, the count left out where it is 1.
+std::string Csi(int count, char final_byte);
 
 }  // namespace host

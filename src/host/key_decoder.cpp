@@ -154,7 +154,11 @@ void KeyDecoder::InSequence(std::uint8_t byte) {
   }
   const ControlSequence::Meaning meaning = sequence_.Finish(byte);
   Emit(meaning.key);
-  if (meaning.reply) replies_.push_back(*meaning.reply);
+  if (!meaning.reply) return;
+  // A terminal's answer never comes with Alt: the ESC before it was the Escape key,
+  // typed just before the answer arrived.
+  if (sequence_.alt()) Emit(BiosEvent(Columns(Key::kEscape), {}));
+  replies_.push_back(*meaning.reply);
 }
 
 void KeyDecoder::InLinuxFunctionKey(std::uint8_t byte) {

@@ -234,6 +234,8 @@ TerminalReply ControlSequence::Reply(std::uint8_t final) const {
   if (private_marker_ == '?' && intermediate_ == 0 && final == 'u') return {TerminalReply::Kind::kKittyFlags, first};
   if (private_marker_ == '?' && intermediate_ == 0 && final == 'c')
     return {TerminalReply::Kind::kDeviceAttributes, first};
+  if (private_marker_ == '?' && intermediate_ == '$' && final == 'y')
+    return {TerminalReply::Kind::kPrivateMode, first, std::max(parameter(1), 0)};
   return {TerminalReply::Kind::kOther, final};
 }
 

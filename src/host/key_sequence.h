@@ -16,9 +16,11 @@ struct TerminalReply {
   enum class Kind {
     kKittyFlags,        // CSI ? flags u: the terminal speaks the kitty keyboard protocol
     kDeviceAttributes,  // CSI ? class ; ... c
-    kOther,             // mode, cursor position and other reports
+    kPrivateMode,       // CSI ? mode ; setting $ y: a DEC private mode's report (DECRPM)
+    kOther,             // cursor position and other reports
   } kind;
-  int value;  // the flags; the device class (first parameter); for kOther the final byte
+  int value;  // the flags; the device class (first parameter); the mode; for kOther the final byte
+  int setting = 0;  // kPrivateMode: 0 not recognised, 1 set, 2 reset, 3 permanently set, 4 permanently reset
   friend bool operator==(const TerminalReply&, const TerminalReply&) = default;
 };
 

@@ -18,7 +18,10 @@ namespace {
 // What a crash or a lost program gives back without a last frame: a frame cut
 // short closed, the pen plain, autowrap on, the cursor shown.
 constexpr std::string_view kGiveBackBytes = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h";
-constexpr std::string_view kKeyboardQueries = "\x1b[?u\x1b[c";  // kitty flags, then device attributes
+// Synchronized output's mode, the kitty flags, then the device attributes, which
+// every terminal answers, last: once they are in, no other answer is still due.
+constexpr std::string_view kStartQueries = "\x1b[?2026$p\x1b[?u\x1b[c";
+constexpr int kSynchronizedOutputMode = 2026;
 constexpr std::string_view kKittyPush = "\x1b[>1u";              // Escape and Alt keys unambiguous
 constexpr std::string_view kKittyPop = "\x1b[<u";
 
@@ -79,16 +82,16 @@ void PosixHost::Present() {
   std::string out;
   presenter_.Frame(machine_->video, out);
   RingBells(out);
-  AskAboutKeyboard(out);
+  AskAboutTerminal(out);
   Send(out);
   if (presenter_.acquired() != was_acquired) UpdateCrashRestore();
 }
 
 // Only once the screen is the program's, and only when keys come from the terminal,
 // so that every answer is read back before the shell could see it.
-void PosixHost::AskAboutKeyboard(std::string& out) {
+void PosixHost::AskAboutTerminal(std::string& out) {
   if (asked_ || !stdin_is_terminal_ || !presenter_.acquired()) return;
-  out += kKeyboardQueries;
+  out += kStartQueries;
   asked_ = true;
 }
 
@@ -164,7 +167,7 @@ void PosixHost::WriteStdout(std::span<const std::uint8_t> bytes) {
       ServiceSignals();
     } else if (n < 0 && errno == EAGAIN) {
       pollfd writable{STDOUT_FILENO, POLLOUT, 0};
-      poll(&writable, 1, kBriefWaitMs);
+      poll(&writable, 1, kOutputWaitMs);
     } else {
       stdout_closed_ = true;  // EPIPE: nobody reads it any more; the rest is dropped
     }
@@ -184,12 +187,19 @@ void PosixHost::ReadKeys() {
   }
   // The decoder counts whole milliseconds; the rest of one carries over to the next look.
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - decoder_clock_);
-  decoder_.Tick(static_cast<int>(std::min<std::chrono::milliseconds::rep>(elapsed.count(), kBriefWaitMs * 100)));
+  decoder_.Tick(static_cast<int>(std::min<std::chrono::milliseconds::rep>(elapsed.count(), KeyDecoder::kEscapeWaitMs)));
   decoder_clock_ += elapsed;
 }
 
 void PosixHost::TakeReply(const TerminalReply& reply) {
-  if (reply.kind == TerminalReply::Kind::kDeviceAttributes) answered_ = true;
+  if (reply.kind == TerminalReply::Kind::kPrivateMode && reply.value == kSynchronizedOutputMode && !answered_) {
+    synchronized_answered_ = true;
+    presenter_.SetSynchronizedOutput(reply.setting == 1 || reply.setting == 2);
+  }
+  if (reply.kind == TerminalReply::Kind::kDeviceAttributes && !answered_) {
+    answered_ = true;
+    if (!synchronized_answered_) presenter_.SetSynchronizedOutput(false);  // the question was not understood
+  }
   if (reply.kind != TerminalReply::Kind::kKittyFlags || kitty_) return;
   kitty_ = true;
   Send(kKittyPush);
@@ -218,7 +228,7 @@ void PosixHost::PumpKeys(pc::Keyboard& keyboard, Wait wait) {
     if (wait == Wait::kUntilKey) throw HostExit{0};  // no keyboard: no key can ever come
     return;
   }
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kBriefWaitMs);
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kIdleWaitMs);
   for (;;) {
     ReadKeys();
     Deliver(&keyboard);
@@ -236,7 +246,8 @@ void PosixHost::PumpKeys(pc::Keyboard& keyboard, Wait wait) {
 void PosixHost::AwaitAnswer() {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kReplyWaitMs);
   while (asked_ && !answered_ && terminal_.usable() && Clock::now() < deadline) {
-    signals::WaitReadable(terminal_.fd(), kBriefWaitMs);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    signals::WaitReadable(terminal_.fd(), static_cast<int>(std::max<decltype(left)>(left, 0)));
     ReadKeys();
     Deliver(nullptr);
   }

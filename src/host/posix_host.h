@@ -36,13 +36,16 @@ class PosixHost : public pc::Host {
   void Finish();
 
  private:
-  static constexpr int kBriefWaitMs = 50;   // one idle poll's wait: a key still wakes it at once
+  // One idle key check's wait. Input, a signal and a pending Escape's settling wake
+  // it early, so only how often an idle process wakes depends on it.
+  static constexpr int kIdleWaitMs = 500;
   static constexpr int kReplyWaitMs = 300;  // at the end, for the terminal's answer still due
+  static constexpr int kOutputWaitMs = 50;  // a full redirected output, between signal checks
 
   using Clock = std::chrono::steady_clock;
 
   void Present();
-  void AskAboutKeyboard(std::string& out);
+  void AskAboutTerminal(std::string& out);
   void ReadKeys();
   void Deliver(pc::Keyboard* keyboard);
   void TakeReply(const TerminalReply& reply);
@@ -69,8 +72,9 @@ class PosixHost : public pc::Host {
   int bells_rung_ = 0;           // of the console's BELs
   KeyDecoder decoder_;
   Clock::time_point decoder_clock_;  // up to here the decoder has been told the time
-  bool asked_ = false;           // the kitty and device-attribute queries went out
+  bool asked_ = false;           // the start-up queries went out
   bool answered_ = false;        // the device attributes came back: no answer is still due
+  bool synchronized_answered_ = false;  // the terminal said whether it knows mode 2026
   bool kitty_ = false;           // the terminal speaks the kitty keyboard protocol
   bool kitty_pushed_ = false;    // its disambiguated keys are on for this run
   std::string stdin_buffer_;     // redirected input read ahead, handed out byte by byte

@@ -45,39 +45,65 @@ class Presenter {
   // Whether the terminal is in the run's modes (autowrap off) right now.
   bool acquired() const { return acquired_; }
 
+  // What the terminal said of synchronized output (DEC mode 2026). Until it has said,
+  // every frame is wrapped in the mode: a terminal that knows it shows the frame
+  // whole, one that does not ignores it. Once it has said no, frames go unwrapped.
+  void SetSynchronizedOutput(bool known) { synchronized_ = known; }
+
  private:
   struct Shown {
     pc::Cell cell;
     bool known = false;  // false: the terminal shows something else there
   };
-  // Rows top..bottom of the window moved by `shift` rows: up when positive.
+  // Rows top..bottom of the window moved by `shift` rows: up when positive. A shift
+  // by all of them clears the rows.
   struct Scroll {
     int top = 0;
     int bottom = 0;
     int shift = 0;
   };
+  // Cells of one row from `begin` that need drawing and want blanks of one
+  // background: `end` is one past the last of them.
+  struct BlankRun {
+    int end = 0;
+    bool to_row_end = false;  // every wanted cell from `begin` to the row's end is such a blank
+  };
 
   int visible_rows() const;
   int visible_columns() const;
   bool too_small() const;
+  bool fits_screen() const;
   pc::Cell Wanted(const pc::Video& video, int row, int column, bool notice) const;
-  void Acquire(std::string& out);
-  void ClearWindow(std::string& out);
-  // How many cells of `row` differ from what the terminal shows on `shown_row`.
-  int CellsToDraw(const pc::Video& video, int row, int shown_row, bool notice) const;
+  Shown& shown(int row, int column) { return shown_[row * pc::Video::kColumns + column]; }
+  const Shown& shown(int row, int column) const { return shown_[row * pc::Video::kColumns + column]; }
+  Shown Blank() const;
+  void PrepareBlanks(const pc::Video& video, bool notice, int top, int bottom, std::string& out);
+  void Acquire(const pc::Video& video, bool notice, std::string& out);
+  void ClearWindow(const pc::Video& video, bool notice, std::string& out);
+  // About how many cells' worth it takes to draw `row` over what the terminal shows
+  // on `shown_row` (-1: a row the scroll brings in blank in `blank_background`); 0
+  // when it shows the row already.
+  int DrawingCost(const pc::Video& video, int row, int shown_row, bool notice, int blank_background) const;
   std::optional<Scroll> FindScroll(const pc::Video& video, bool notice) const;
-  void ApplyScroll(const Scroll& scroll, std::string& out);
-  void DrawCells(const pc::Video& video, bool notice, std::string& out);
+  void ApplyScroll(const pc::Video& video, bool notice, const Scroll& scroll, std::string& out);
+  void DrawRow(const pc::Video& video, int row, bool notice, std::string& out);
+  BlankRun FindBlankRun(const pc::Video& video, int row, int begin, bool notice) const;
+  bool EraseRun(const pc::Video& video, bool notice, int row, int begin, const BlankRun& run, std::uint8_t attribute,
+                std::string& out);
+  std::string Rewrite(const pc::Video& video, bool notice, int row, int begin, int end) const;
+  void MoveTo(const pc::Video& video, bool notice, pc::Position to, std::string& out);
   void DrawCell(int row, int column, pc::Cell cell, std::string& out);
   void PlaceCursor(const pc::Video& video, bool notice, std::string& out);
   void ShowCursor(bool shown, std::string& out);
   void Compose(const pc::Video& video, bool notice, std::string& out);
+  bool wraps() const { return synchronized_ != false; }
   static bool Drawn(const pc::Video& video);
 
   TerminalPen pen_;
   WindowSize size_;
   bool acquired_ = false;                        // autowrap off, the old content scrolled away
   bool clear_pending_ = false;                   // the window changed size since the last frame
+  std::optional<bool> synchronized_;             // nullopt: the terminal has not said
   std::array<Shown, pc::Video::kColumns * pc::Video::kRows> shown_{};  // the terminal's top-left
   std::optional<pc::Position> cursor_;           // the terminal's cursor; nullopt: not known
   std::optional<bool> cursor_shown_;             // nullopt: not known

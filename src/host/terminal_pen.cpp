@@ -19,6 +19,11 @@ void TerminalPen::Reset(std::string& out) {
   blink_ = false;
 }
 
+std::optional<std::uint8_t> TerminalPen::attribute() const {
+  if (!known_ || foreground_ == kDefaultColour || background_ == kDefaultColour) return std::nullopt;
+  return static_cast<std::uint8_t>(foreground_ | background_ << 4 | (blink_ ? 0x80 : 0));
+}
+
 void TerminalPen::AppendColour(int sgr_base, int colour, std::string& out) const {
   const CgaColour& cga = kCgaColours[colour];
   if (mode_ == ColourMode::kStandard16) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "host/cga_palette.h"
@@ -19,6 +20,10 @@ class TerminalPen {
   void Reset(std::string& out);
   // Appends what makes the terminal draw in `attribute`; nothing when it already does.
   void Select(std::uint8_t attribute, std::string& out);
+  // The PC attribute the terminal draws in; nullopt while that is not known or the
+  // colours are the terminal's own (after Reset). Erased and scrolled-in cells take
+  // its background.
+  std::optional<std::uint8_t> attribute() const;
 
  private:
   static constexpr int kDefaultColour = -1;  // the terminal's own colour, not a CGA one

@@ -30,6 +30,32 @@ def colours(attribute, truecolour):
     return STANDARD[fg], STANDARD[bg] + 10, blink
 
 
+def looks_alike(cell, glyph, attribute, truecolour):
+    """Whether a person sees the machine's cell in the terminal's: a blank shows only
+    its background, so its foreground and blinking are the terminal's to keep."""
+    fg, bg, blink = colours(attribute, truecolour)
+    if glyph == " ":
+        return cell.glyph == " " and cell.bg == bg
+    return (cell.glyph, cell.fg, cell.bg, cell.blink) == (glyph, fg, bg, blink)
+
+
+def mismatch(cells, glyphs, attributes, truecolour, rows, columns):
+    """The first cell where the terminal differs from the machine, as a message; None.
+    capture-pane leaves out the blanks a row ends in that were erased rather than
+    written (tmux keeps their background, but does not report it): there the machine
+    must have blanks, whose background check_client_view looks at."""
+    for r in range(rows):
+        for c in range(columns):
+            if c >= len(cells[r]):
+                if glyphs[r][c] != " ":
+                    return f"row {r + 1} column {c + 1} is blank, the machine has {glyphs[r][c]!r}"
+                continue
+            if not looks_alike(cells[r][c], glyphs[r][c], attributes[r][c], truecolour):
+                expected = (glyphs[r][c],) + colours(attributes[r][c], truecolour)
+                return f"row {r + 1} column {c + 1} shows {cells[r][c]}, the machine has {expected}"
+    return None
+
+
 def machine_screen(*keys):
     """The glyphs, attributes and cursor the machine holds at the program's first wait."""
     lines = subprocess.run([DUMP, *keys], capture_output=True, text=True, check=True).stdout.split("\n")
@@ -102,13 +128,8 @@ def wait_for_first_frame(session):
 
 def check_shows_machine_screen(session, truecolour, rows=25, columns=80, keys=()):
     glyphs, attributes, (row, column, visible, _) = machine_screen(*keys)
-    cells = session.cells()
-    for r in range(rows):
-        for c in range(columns):
-            cell = cells[r][c]
-            expected = (glyphs[r][c],) + colours(attributes[r][c], truecolour)
-            check((cell.glyph, cell.fg, cell.bg, cell.blink) == expected,
-                  f"row {r + 1} column {c + 1} shows {cell}, the machine has {expected}")
+    wrong = mismatch(session.cells(), glyphs, attributes, truecolour, rows, columns)
+    check(wrong is None, wrong)
     check(session.flag("cursor_flag") == str(visible), "the cursor's visibility differs from the machine's")
     if visible:
         check(session.cursor() == (row, column), f"the cursor is at {session.cursor()}, not {(row, column)}")
@@ -256,6 +277,8 @@ def case_a_small_window_shows_the_size_needed():
 
 
 FRAME_END = b"\x1b[?2026l"
+QUERIES = b"\x1b[?2026$p\x1b[?u\x1b[c"  # synchronized output, the kitty flags, device attributes
+HOLDS_FRAMES = b"\x1b[?2026;2$y"  # the answer of a terminal that knows synchronized output
 
 
 def case_kitty_keyboard_is_asked_for_pushed_and_popped():
@@ -263,10 +286,10 @@ def case_kitty_keyboard_is_asked_for_pushed_and_popped():
     terminal.read_until(FRAME_END)
     first_frame_end = terminal.output.index(FRAME_END)
     check(terminal.output.startswith(b"\x1b[?2026h"), f"bytes before the first frame: {terminal.output[:20]!r}")
-    terminal.read_until(b"\x1b[?u\x1b[c")
-    check(terminal.output.index(b"\x1b[?u") > first_frame_end, "the queries came before the first frame")
+    terminal.read_until(QUERIES)
+    check(terminal.output.index(QUERIES) > first_frame_end, "the queries came before the first frame")
     check(b"\x1b[>1u" not in terminal.output, "pushed before the terminal said it could")
-    terminal.send(b"\x1b[?0u\x1b[?62;22c")
+    terminal.send(HOLDS_FRAMES + b"\x1b[?0u\x1b[?62;22c")
     pushed = len(terminal.output)
     terminal.read_until(b"\x1b[>1u", start=pushed)
     terminal.send(b"x")
@@ -278,13 +301,41 @@ def case_kitty_keyboard_is_asked_for_pushed_and_popped():
 
 def case_without_kitty_nothing_is_pushed():
     terminal = PtyTerminal(PROGRAM)
-    terminal.read_until(b"\x1b[?u\x1b[c")
-    terminal.send(b"\x1b[?62;22c")
+    terminal.read_until(QUERIES)
+    terminal.send(HOLDS_FRAMES + b"\x1b[?62;22c")
     terminal.send(b"x")
     terminal.read_until(FRAME_END, start=len(terminal.output))  # the viewer
     terminal.send(b"\x1b")
     check(terminal.finish() == 0, "the exit code after Escape")
     check(b"\x1b[>1u" not in terminal.output and b"\x1b[<u" not in terminal.output, "kitty switched without asking")
+
+
+def case_frames_are_held_whole_only_where_the_terminal_says_it_can():
+    for holds_frames in (True, False):
+        terminal = PtyTerminal(PROGRAM)
+        terminal.read_until(QUERIES)
+        check(terminal.output.startswith(b"\x1b[?2026h"), "the first frame, before any answer, is not wrapped")
+        terminal.send((HOLDS_FRAMES if holds_frames else b"") + b"\x1b[?62;22c")
+        start = len(terminal.output)
+        terminal.send(b"x")
+        terminal.read_quiet(start=start)  # the viewer
+        frame = terminal.output[start:]
+        if holds_frames:
+            check(frame.startswith(b"\x1b[?2026h") and frame.endswith(FRAME_END), f"not wrapped: {frame[:20]!r}")
+        else:
+            check(b"\x1b[?2026" not in frame, f"wrapped though the terminal does not know the mode: {frame[:20]!r}")
+        terminal.send(b"\x1b")
+        check(terminal.finish() == 0, "the exit code after Escape")
+
+
+def case_an_escape_typed_before_the_answers_is_a_key():
+    terminal = PtyTerminal(PROGRAM)
+    terminal.read_until(QUERIES)
+    # Escape reaches the terminal just before its answers: the intro ends...
+    terminal.send(b"\x1b" + HOLDS_FRAMES + b"\x1b[?0u\x1b[?62;22c")
+    time.sleep(0.2)
+    terminal.send(b"\x1b")  # ...and this one ends the viewer
+    check(terminal.finish() == 0, "the exit code after Escape")
 
 
 def case_earlier_text_goes_to_the_scrollback():
@@ -332,13 +383,8 @@ def case_no_terminal_under_setsid():
 def check_rows_show_machine_screen(session, keys, rows):
     """The first `rows` rows of the terminal hold the machine's cells after `keys`."""
     glyphs, attributes, _ = machine_screen(*keys)
-    cells = session.cells()
-    for r in range(rows):
-        for c in range(80):
-            cell = cells[r][c]
-            expected = (glyphs[r][c],) + colours(attributes[r][c], False)
-            check((cell.glyph, cell.fg, cell.bg, cell.blink) == expected,
-                  f"row {r + 1} column {c + 1} shows {cell}, the machine has {expected}")
+    wrong = mismatch(session.cells(), glyphs, attributes, False, rows, 80)
+    check(wrong is None, wrong)
 
 
 def case_a_whole_run_with_the_keys_a_person_presses():

@@ -24,7 +24,7 @@ def frames(environment, label):
     terminal.read_until(FRAME_END)
     first = terminal.output.index(FRAME_END) + len(FRAME_END)
     terminal.read_until(b"\x1b[c")
-    terminal.send(b"\x1b[?62c")
+    terminal.send(b"\x1b[?2026;2$y\x1b[?62c")
     viewer = next_frame(terminal, b"x")
     page = next_frame(terminal, b"\x1b[6~")
     line = next_frame(terminal, b"\x1b[B")
@@ -41,7 +41,7 @@ def escape_latency(trials=10):
     for _ in range(trials):
         terminal = PtyTerminal(PROGRAM)
         terminal.read_until(b"\x1b[c")
-        terminal.send(b"\x1b[?62c")
+        terminal.send(b"\x1b[?2026;2$y\x1b[?62c")
         terminal.send(b"x")
         terminal.read_until(FRAME_END, start=terminal.output.index(FRAME_END) + 1)
         time.sleep(0.2)
@@ -58,7 +58,7 @@ def escape_latency(trials=10):
 def idle_cpu():
     terminal = PtyTerminal(PROGRAM)
     terminal.read_until(b"\x1b[c")
-    terminal.send(b"\x1b[?62c")
+    terminal.send(b"\x1b[?2026;2$y\x1b[?62c")
     terminal.send(b"x")
     time.sleep(0.5)
     before = terminal.cpu_seconds()

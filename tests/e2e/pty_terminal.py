@@ -36,6 +36,19 @@ class PtyTerminal:
                     raise AssertionError(f"the terminal closed before {marker!r}")
         return time.monotonic() - began
 
+    def read_quiet(self, quiet=0.3, timeout=5.0, start=0):
+        """Reads until something came at or after `start` and then nothing for `quiet` seconds."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if select.select([self.master], [], [], quiet)[0]:
+                try:
+                    self.output += os.read(self.master, 65536)
+                except OSError:
+                    return
+            elif len(self.output) > start:
+                return
+        raise AssertionError(f"the output never went quiet: {self.output[start:][-300:]!r}")
+
     def send(self, data):
         os.write(self.master, data)
 

@@ -330,9 +330,11 @@ TEST(KeyDecoderTest, PartOfAUtf8CharacterWaitsForItsRestWithoutATimeLimit) {
 }
 
 TEST(KeyDecoderTest, TerminalRepliesAreSetApartInOrder) {
+  const KeyEvent escape{0x1B, 0x01};
   struct ReplyCase {
     std::string_view bytes;
     std::vector<TerminalReply> replies;
+    std::vector<KeyEvent> events = {};
   };
   const std::vector<ReplyCase> cases = {
       {"\x1b[?1u", {{Kind::kKittyFlags, 1}}},
@@ -341,10 +343,17 @@ TEST(KeyDecoderTest, TerminalRepliesAreSetApartInOrder) {
       {"\x1b[?1;2c", {{Kind::kDeviceAttributes, 1}}},
       {"\x1b[>0;276;0c", {{Kind::kOther, 'c'}}},
       {"\x1b[5;10R", {{Kind::kOther, 'R'}}},
-      {"\x1b[?2026;2$y", {{Kind::kOther, 'y'}}},
+      {"\x1b[?2026;2$y", {{Kind::kPrivateMode, 2026, 2}}},
+      {"\x1b[?2026;0$y", {{Kind::kPrivateMode, 2026, 0}}},
+      {"\x1b[?2026$y", {{Kind::kPrivateMode, 2026, 0}}},
       {"\x1b[12;2$y", {{Kind::kOther, 'y'}}},
       {"\x1b[?1u\x1b[?62c", {{Kind::kKittyFlags, 1}, {Kind::kDeviceAttributes, 62}}},
-      {"\x1b[1;2R", {}},
+      {"\x1b[1;2R", {}, {{0x00, 0x56}}},  // Shift+F3
+      // Escape typed just before the answer to a query: the key, then the answer.
+      {"\x1b\x1b[?0u\x1b[?62c", {{Kind::kKittyFlags, 0}, {Kind::kDeviceAttributes, 62}}, {escape}},
+      {"\x1b\x1b[?2026;1$y", {{Kind::kPrivateMode, 2026, 1}}, {escape}},
+      {"\x1b\x1b[7;1R", {{Kind::kOther, 'R'}}, {escape}},
+      {"\x1b\x1b[A", {}, {{0x00, 0x98}}},  // Alt+Up: a key, not an answer
   };
   for (const ReplyCase& c : cases) {
     SCOPED_TRACE(Printable(c.bytes));
@@ -353,6 +362,7 @@ TEST(KeyDecoderTest, TerminalRepliesAreSetApartInOrder) {
     std::vector<TerminalReply> replies;
     while (auto reply = decoder.TakeReply()) replies.push_back(*reply);
     EXPECT_EQ(replies, c.replies);
+    EXPECT_EQ(Drain(decoder), c.events);
   }
 }
 

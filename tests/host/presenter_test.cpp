@@ -34,16 +34,19 @@ char32_t GlyphOf(std::uint8_t character) {
   return character == 0x00 || character == 0xFF ? U' ' : pc::kCp437Glyphs[character];
 }
 
+// Whether a person sees `cell` in `shown`: a blank shows only its background.
+bool LooksLike(const host_test::ModelCell& shown, pc::Cell cell, ColourMode mode) {
+  const Pen pen = PenOf(cell.attribute, mode);
+  if (shown.glyph != GlyphOf(cell.character)) return false;
+  return shown.glyph == U' ' ? shown.pen.background == pen.background : shown.pen == pen;
+}
+
 // The first cell where the terminal differs from the machine's screen, or "".
 std::string Mismatch(const TerminalModel& terminal, const pc::Video& video, ColourMode mode, int rows, int columns) {
-  for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) {
-      const pc::Cell cell = video.at(row, column);
-      const host_test::ModelCell& shown = terminal.at(row, column);
-      if (shown.glyph != GlyphOf(cell.character) || !(shown.pen == PenOf(cell.attribute, mode)))
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column)
+      if (!LooksLike(terminal.at(row, column), video.at(row, column), mode))
         return "cell " + std::to_string(row) + "," + std::to_string(column);
-    }
-  }
   return "";
 }
 
@@ -138,7 +141,9 @@ TEST(CursorMotionTest, TakesTheShortestMove) {
       {P{3, 5}, {3, 5}, ""},              {P{3, 5}, {3, 6}, "\x1b[C"},       {P{3, 5}, {3, 40}, "\x1b[35C"},
       {P{3, 5}, {3, 2}, "\x1b[3D"},       {P{3, 5}, {3, 0}, "\r"},           {P{3, 5}, {4, 0}, "\r\n"},
       {P{3, 5}, {4, 5}, "\n"},            {P{3, 5}, {10, 5}, "\x1b[7B"},     {P{3, 5}, {1, 5}, "\x1b[2A"},
-      {P{3, 5}, {1, 2}, "\x1b[2;3H"},     {P{3, 5}, {0, 0}, "\x1b[H"},
+      {P{3, 5}, {1, 2}, "\x1b[2;3H"},     {P{3, 5}, {0, 0}, "\x1b[H"},      {P{3, 5}, {2, 5}, "\x1bM"},
+      {P{3, 5}, {4, 3}, "\x1b[2D\n"},     {P{3, 40}, {3, 1}, "\r\x1b[C"},    {P{3, 79}, {4, 1}, "\r\x1b[C\n"},
+      {P{9, 9}, {20, 9}, "\x1b[11B"},     {P{9, 9}, {10, 12}, "\x1b[3C\n"},
   };
   for (const Case& c : cases) {
     std::string out;
@@ -162,9 +167,17 @@ class PresenterTest : public ::testing::TestWithParam<ColourMode> {
     terminal_.Feed(out);
     return out;
   }
+  void Fill(pc::Cell cell) {
+    for (int row = 0; row < 25; ++row)
+      for (int column = 0; column < 80; ++column) video_.at(row, column) = cell;
+  }
+  // Random cells, and now and then a run of blanks of one colour.
   void Scribble(std::mt19937& random) {
-    std::uniform_int_distribution<int> any(0, 255), row(0, 24), column(0, 79), count(0, 30);
+    std::uniform_int_distribution<int> any(0, 255), row(0, 24), column(0, 79), count(0, 30), blanks(-40, 40);
     for (int n = count(random); n > 0; --n) video_.at(row(random), column(random)) = {static_cast<std::uint8_t>(any(random)), static_cast<std::uint8_t>(any(random))};
+    const int at = row(random), from = column(random), length = blanks(random);
+    const pc::Cell blank{static_cast<std::uint8_t>(" \x00\xFF"[from % 3]), static_cast<std::uint8_t>(any(random))};
+    for (int c = from; c < std::min(80, from + length); ++c) video_.at(at, c) = blank;
   }
 
   pc::Video video_;
@@ -181,39 +194,52 @@ TEST_P(PresenterTest, NothingIsSentBeforeTheProgramDraws) {
   EXPECT_EQ(out, "");
 }
 
-TEST_P(PresenterTest, TheFirstFrameScrollsTheOldTextAwayAndDrawsEveryCellOnce) {
+TEST_P(PresenterTest, TheFirstFrameScrollsTheOldTextAwayAndDrawsTheScreen) {
   Start({90, 30});
   video_.at(0, 0) = {0x01, 0x1E};
   video_.at(24, 79) = {0xDB, 0x8C};
   video_.SetCursorShape({0x27, 0x07});
   Frame();
   EXPECT_GE(terminal_.lines_scrolled_off(), 30);
-  EXPECT_EQ(terminal_.glyphs_written() - start_glyphs_, 80 * 25);
   EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
-  EXPECT_EQ(terminal_.RowText(25), std::string(90, ' '));  // below the screen: blank, untouched
+  // Around the screen the window keeps the terminal's own colours.
+  EXPECT_EQ(terminal_.RowText(25), std::string(90, ' '));
+  EXPECT_EQ(terminal_.at(25, 0).pen, Pen{});
+  EXPECT_EQ(terminal_.at(0, 80).pen, Pen{});
   EXPECT_FALSE(terminal_.cursor_visible());
   EXPECT_FALSE(terminal_.autowrap());
   EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
 }
 
-TEST_P(PresenterTest, EachFrameSendsOnlyTheChangedCellsAndKeepsTheTerminalEqualToTheScreen) {
+// A cell written again though it already looked right must be one of a run that
+// stands between two cells of its row that did not: cheaper than moving over it.
+std::string NeedlessGlyph(const TerminalModel& terminal, const std::vector<bool>& stale) {
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      if (!terminal.written(row, column) || stale[row * 80 + column]) continue;
+      bool left = false, right = false;
+      for (int c = 0; c < column; ++c) left = left || stale[row * 80 + c];
+      for (int c = column + 1; c < 80; ++c) right = right || stale[row * 80 + c];
+      if (!left || !right) return "cell " + std::to_string(row) + "," + std::to_string(column);
+    }
+  }
+  return "";
+}
+
+TEST_P(PresenterTest, EachFrameDrawsOnlyWhatChangedAndKeepsTheTerminalEqualToTheScreen) {
   Start({80, 25});
   video_.SetCursorShape({0x27, 0x07});
   Frame();
   std::mt19937 random(1234);
   for (int frame = 0; frame < 200; ++frame) {
-    const pc::Video before = video_;
     const bool shifted = frame % 5 == 0;
-    if (shifted) Shift(video_, frame % 7, 12 + frame % 13, frame % 3 - 1, '#');
+    if (shifted) Shift(video_, frame % 7, 12 + frame % 13, frame % 3 - 1, frame % 2 ? '#' : ' ');
     Scribble(random);
-    int changed = 0;
-    for (std::size_t i = 0; i < video_.cells().size(); ++i) changed += video_.cells()[i] != before.cells()[i];
-    const int written = terminal_.glyphs_written();
+    std::vector<bool> stale(80 * 25);
+    for (int i = 0; i < 80 * 25; ++i) stale[i] = !LooksLike(terminal_.at(i / 80, i % 80), video_.at(i / 80, i % 80), GetParam());
     Frame();
-    if (shifted) {
-      ASSERT_LE(terminal_.glyphs_written() - written, changed) << "frame " << frame;
-    } else {
-      ASSERT_EQ(terminal_.glyphs_written() - written, changed) << "frame " << frame;
+    if (!shifted) {
+      ASSERT_EQ(NeedlessGlyph(terminal_, stale), "") << "frame " << frame;
     }
     ASSERT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "") << "frame " << frame;
     ASSERT_FALSE(terminal_.in_update());
@@ -242,14 +268,60 @@ TEST_P(PresenterTest, RowsMovedUpOrDownAreScrolledAndOnlyTheNewRowsDrawn) {
   EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
 }
 
-TEST_P(PresenterTest, OneChangedCellIsOneMoveAndOneGlyph) {
+TEST_P(PresenterTest, OneChangedCellIsOneMoveAndOneGlyphWrappedOnlyWhereTheTerminalHoldsFrames) {
   Start({80, 25});
   video_.SetCursorShape({0x27, 0x07});
   Frame();
   video_.at(12, 40) = {'X', 0x07};
-  EXPECT_EQ(Frame(), "\x1b[?2026h\x1b[13;41HX\x1b[?2026l");
+  EXPECT_EQ(Frame(), "\x1b[?2026h\x1b[13;41HX\x1b[?2026l");  // not known yet: wrapped
   video_.at(12, 41) = {'Y', 0x07};
-  EXPECT_EQ(Frame(), "\x1b[?2026hY\x1b[?2026l");  // the cursor is known to stand there
+  presenter_.SetSynchronizedOutput(false);
+  EXPECT_EQ(Frame(), "Y");  // the cursor is known to stand there
+  video_.at(12, 44) = {'Z', 0x07};
+  presenter_.SetSynchronizedOutput(true);
+  EXPECT_EQ(Frame(), "\x1b[?2026h  Z\x1b[?2026l");  // two blanks are shorter than a move
+}
+
+// A document in grey on blue with a status row, scrolled by one line: the new row
+// costs the region, the scroll, one move and its visible cells.
+TEST_P(PresenterTest, AOneLineScrollSendsTheScrollAndOnlyTheNewRowsVisibleCells) {
+  Start({80, 25});
+  video_.SetCursorShape({0x27, 0x07});
+  Fill({' ', 0x17});
+  for (int row = 0; row < 23; ++row)
+    for (int column = 10; column < 20; ++column) video_.at(row, column) = {static_cast<std::uint8_t>('A' + row), 0x17};
+  video_.at(23, 0) = {'S', 0x17};
+  Frame();
+  Shift(video_, 0, 22, 1, ' ');
+  for (int column = 0; column < 80; ++column) video_.at(22, column) = {' ', 0x17};
+  video_.at(22, 3) = {0xC4, 0x17};
+  video_.at(22, 4) = {'b', 0x17};
+  video_.at(22, 60) = {'c', 0x17};
+  EXPECT_EQ(Frame(), "\x1b[?2026h\x1b[1;23r\x1b[S\x1b[r\x1b[23;4H\u2500b\x1b[55Cc\x1b[?2026l");
+  EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
+  Shift(video_, 0, 22, -1, ' ');
+  for (int column = 0; column < 80; ++column) video_.at(0, column) = {' ', 0x17};
+  video_.at(0, 0) = {'x', 0x17};
+  video_.at(0, 1) = {'y', 0x17};
+  EXPECT_EQ(Frame(), "\x1b[?2026h\x1b[1;23r\x1b[T\x1b[rxy\x1b[?2026l");
+  EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
+  EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
+}
+
+TEST_P(PresenterTest, BlankRunsAreErasedWhereThatIsShorterThanSpaces) {
+  Start({80, 25});
+  video_.SetCursorShape({0x27, 0x07});
+  Fill({'x', 0x17});
+  Frame();
+  for (int column = 0; column < 80; ++column) video_.at(5, column) = {' ', 0x17};
+  for (int column = 0; column < 8; ++column) {
+    video_.at(5, column) = {static_cast<std::uint8_t>('a' + column), 0x17};
+    video_.at(5, 38 + column) = {static_cast<std::uint8_t>('i' + column), 0x17};
+  }
+  video_.at(5, 50) = {0xFF, 0x1E};  // a blank: only its background shows
+  const std::string out = Frame();
+  EXPECT_TRUE(out.ends_with("abcdefgh\x1b[30X\x1b[30Cijklmnop\x1b[K\x1b[?2026l")) << out;
+  EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
 }
 
 TEST_P(PresenterTest, TheCursorIsShownAtTheMachinesCursorOnlyWhileItIsVisible) {
@@ -289,7 +361,8 @@ TEST_P(PresenterTest, A24RowWindowLosesOnlyRow25) {
   video_.at(24, 0) = {'!', 0x07};
   Frame();
   EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 24, 80), "");
-  EXPECT_EQ(terminal_.glyphs_written() - start_glyphs_, 80 * 24);
+  // The blanks came with the line feeds that pushed the old text away.
+  EXPECT_EQ(terminal_.glyphs_written() - start_glyphs_, 1);
   EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
 }
 
@@ -299,10 +372,10 @@ TEST_P(PresenterTest, AResizeClearsTheWindowAndRepaints) {
   Frame();
   presenter_.Resize({100, 30});
   terminal_.Resize(100, 30);
-  const int written = terminal_.glyphs_written();
   Frame();
-  EXPECT_EQ(terminal_.glyphs_written() - written, 80 * 25);
   EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");  // the notice's row too
+  EXPECT_EQ(terminal_.at(0, 80).pen, Pen{});
+  EXPECT_EQ(terminal_.at(29, 0).pen, Pen{});
 }
 
 TEST_P(PresenterTest, LeavingShowsTheCursorAtItsCellTurnsAutowrapOnAndTakesTheConsolesRendition) {
@@ -331,10 +404,10 @@ TEST_P(PresenterTest, AfterLeavingTheNextFrameStartsOverAndRepaintsEverything) {
   std::string out;
   presenter_.Leave(video_, 0x07, out);
   terminal_.Feed(out);
-  terminal_.Feed("\r\n[1]+  Stopped   qvxnfo\r\n$ fg\r\n");
-  const int written = terminal_.glyphs_written();
+  terminal_.Feed("\x1b[?7l\x1b[44m\r\n[1]+  Stopped   qvxnfo\r\n$ fg\r\n\x1b[?7h");
+  const int scrolled = terminal_.lines_scrolled_off();
   Frame();
-  EXPECT_EQ(terminal_.glyphs_written() - written, 80 * 25);
+  EXPECT_GE(terminal_.lines_scrolled_off() - scrolled, 25);
   EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
   EXPECT_FALSE(terminal_.autowrap());
 }

@@ -25,13 +25,18 @@ std::vector<int> SplitParameters(std::string_view text) {
 }  // namespace
 
 TerminalModel::TerminalModel(int columns, int rows)
-    : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows)), region_bottom_(rows - 1) {}
+    : columns_(columns),
+      rows_(rows),
+      cells_(static_cast<std::size_t>(columns * rows)),
+      written_(cells_.size()),
+      region_bottom_(rows - 1) {}
 
 void TerminalModel::Resize(int columns, int rows) {
   std::vector<ModelCell> cells(static_cast<std::size_t>(columns * rows));
   for (int row = 0; row < std::min(rows, rows_); ++row)
     for (int column = 0; column < std::min(columns, columns_); ++column) cells[row * columns + column] = at(row, column);
   cells_ = std::move(cells);
+  written_.assign(cells_.size(), false);
   columns_ = columns;
   rows_ = rows;
   row_ = std::min(row_, rows - 1);
@@ -47,6 +52,7 @@ std::string TerminalModel::RowText(int row) const {
 }
 
 void TerminalModel::Feed(std::string_view bytes) {
+  written_.assign(cells_.size(), false);
   for (char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
     switch (state_) {
@@ -157,6 +163,23 @@ void TerminalModel::Sequence(char final_byte) {
       return MoveTo(row_, column_ + Parameter(0, 1));
     case 'D':  // back
       return MoveTo(row_, column_ - Parameter(0, 1));
+    case 'S':  // scroll the region up, the cursor stays
+      for (int n = Parameter(0, 1); n > 0; --n) {
+        if (region_top_ == 0 && region_bottom_ == rows_ - 1) ++lines_scrolled_off_;
+        ScrollRegion(1);
+      }
+      return;
+    case 'T':  // scroll the region down
+      for (int n = Parameter(0, 1); n > 0; --n) ScrollRegion(-1);
+      return;
+    case 'X':  // erase characters from the cursor, which stays
+      for (int n = 0; n < Parameter(0, 1) && column_ + n < columns_; ++n)
+        cells_[row_ * columns_ + column_ + n] = ModelCell{U' ', pen_};
+      return;
+    case 'K':  // erase to the end of the line
+      if (Parameter(0, 0) != 0) faults_.push_back("erase in line " + sequence_);
+      std::fill(cells_.begin() + row_ * columns_ + column_, cells_.begin() + (row_ + 1) * columns_, ModelCell{U' ', pen_});
+      return;
     case 'J':  // erase the whole display
       if (Parameter(0, 0) != 2) faults_.push_back("erase " + sequence_);
       std::fill(cells_.begin(), cells_.end(), ModelCell{U' ', pen_});
@@ -216,6 +239,7 @@ void TerminalModel::Rendition() {
 void TerminalModel::Glyph(char32_t glyph) {
   if (autowrap_) faults_.push_back("glyph drawn with autowrap on");
   cells_[row_ * columns_ + column_] = {glyph, pen_};
+  written_[row_ * columns_ + column_] = true;
   ++glyphs_written_;
   if (column_ + 1 < columns_) ++column_;
 }

@@ -1,6 +1,7 @@
 // A small terminal for tests: it interprets the bytes the presenter sends (cursor
-// moves, SGR colours, erase, private modes, line feeds, UTF-8 glyphs) into a grid of
-// what a person would see, and notes anything it was not meant to receive.
+// moves, SGR colours, erasing and scrolling in the pen's background, private modes,
+// line feeds, UTF-8 glyphs) into a grid of what a person would see, and notes
+// anything it was not meant to receive.
 #pragma once
 
 #include <string>
@@ -43,6 +44,8 @@ class TerminalModel {
   bool autowrap() const { return autowrap_; }
   const Pen& pen() const { return pen_; }
   int glyphs_written() const { return glyphs_written_; }
+  // Whether the last Feed wrote a glyph to the cell.
+  bool written(int row, int column) const { return written_[row * columns_ + column]; }
   int lines_scrolled_off() const { return lines_scrolled_off_; }
   int bells() const { return bells_; }
   bool in_update() const { return in_update_; }
@@ -62,6 +65,7 @@ class TerminalModel {
   int columns_;
   int rows_;
   std::vector<ModelCell> cells_;
+  std::vector<bool> written_;  // by the last Feed
   int row_ = 0;
   int column_ = 0;
   int region_top_ = 0;     // the scrolling region, DECSTBM
