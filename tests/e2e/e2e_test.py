@@ -6,7 +6,9 @@ import subprocess
 import sys
 import tempfile
 import time
+from random import Random
 
+from client_view import client_view
 from pty_terminal import PtyTerminal
 from tmux_session import TmuxSession
 
@@ -135,6 +137,13 @@ def check_shows_machine_screen(session, truecolour, rows=25, columns=80, keys=()
         check(session.cursor() == (row, column), f"the cursor is at {session.cursor()}, not {(row, column)}")
 
 
+def check_client_view(session, keys=()):
+    """What an attached client shows is the machine's screen, blanks' backgrounds too."""
+    glyphs, attributes, _ = machine_screen(*keys)
+    wrong = mismatch(client_view(session), glyphs, attributes, False, session.rows, session.columns)
+    check(wrong is None, "as a client shows it: " + str(wrong))
+
+
 def case_the_screen_is_the_machines():
     for truecolour in (False, True):
         environment = {"COLORTERM": "truecolor"} if truecolour else {}
@@ -142,6 +151,14 @@ def case_the_screen_is_the_machines():
             run_program(session)
             wait_for_first_frame(session)
             check_shows_machine_screen(session, truecolour)
+            if not truecolour:
+                check_client_view(session)
+                session.keys("x", "PageDown", "Down")
+                keys = (ANY_KEY, "e0:51", "e0:50")
+                session.wait_for(lambda: session.lines()[0] == machine_screen(*keys)[0][0].rstrip(), what="a scroll")
+                session.wait_stable()
+                check_shows_machine_screen(session, truecolour, keys=keys)
+                check_client_view(session, keys)
 
 
 def case_typed_keys_reach_the_program_and_signal_keys_are_keys():
@@ -414,6 +431,44 @@ def case_a_whole_run_with_the_keys_a_person_presses():
         check((row, column, visible, rendition) == (19, 0, 1, 0x08), "the machine did not end on row 20 in dark grey")
         check_rows_show_machine_screen(session, events + [ESCAPE], rows=19)
         check(session.cursor()[0] == row, f"the shell went on in row {session.cursor()[0] + 1}, not 20")
+
+
+# Viewer keys as tmux names them and as the keyboard BIOS gives them.
+VIEWER_KEYS = [("Down", "e0:50"), ("Up", "e0:48"), ("PageDown", "e0:51"), ("PageUp", "e0:49"),
+               ("Home", "e0:47"), ("End", "e0:4f"), ("Left", "e0:4b"), ("Right", "e0:4d"),
+               ("a", "61:1e"), ("z", "7a:2c"), ("Z", "5a:2c"), ("M-F9", "00:70"), ("M-F2", "00:69"), ("q", "71:10")]
+
+
+def case_every_frame_of_a_long_random_run_is_the_machines():
+    random = Random(20261222)
+    for truecolour, presses in ((False, 200), (True, 60)):
+        environment = {"COLORTERM": "truecolor"} if truecolour else {}
+        with TmuxSession("random", environment=environment) as session:
+            run_program(session)
+            wait_for_first_frame(session)
+            session.keys("x")
+            events = [ANY_KEY]
+            for number in range(presses):
+                name, event = random.choice(VIEWER_KEYS)
+                session.keys(name)
+                events.append(event)
+                glyphs, attributes, (row, column, visible, _) = machine_screen(*events)
+                wrong = "never compared"
+
+                def shown():
+                    nonlocal wrong
+                    wrong = mismatch(session.cells(), glyphs, attributes, truecolour, 25, 80)
+                    if wrong is None and visible and session.cursor() != (row, column):
+                        wrong = f"the cursor is at {session.cursor()}, not {(row, column)}"
+                    return wrong is None
+
+                try:
+                    session.wait_for(shown, timeout=5, what="the machine's screen", interval=0.005)
+                except AssertionError:
+                    raise AssertionError(f"after press {number + 1} ({name}), keys {events}: {wrong}")
+            session.wait_stable()
+            if not truecolour:
+                check_client_view(session, events)
 
 
 def main():

@@ -123,12 +123,12 @@ class TmuxSession:
     def command(self):
         return self.flag("pane_current_command")
 
-    def wait_for(self, condition, timeout=10.0, what="the screen"):
+    def wait_for(self, condition, timeout=10.0, what="the screen", interval=0.05):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if condition():
                 return
-            time.sleep(0.05)
+            time.sleep(interval)
         raise AssertionError(f"timed out waiting for {what}:\n" + self.text())
 
     def wait_stable(self, quiet=0.3, timeout=10.0):
