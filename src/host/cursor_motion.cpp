@@ -21,21 +21,26 @@ std::string Vertical(int rows) {
 // Within one row, from column `from` to `to`: CUF, CUB, or a carriage return, then CUF.
 std::string Horizontal(int from, int to) {
   if (from == to) return "";
-  const std::string home = to == 0 ? "\r" : "\r" + Csi(to, 'C');
-  const std::string relative = to > from ? Csi(to - from, 'C') : Csi(from - to, 'D');
+  std::string home = "\r";
+  if (to > 0) home += Csi(to, 'C');
+  std::string relative = to > from ? Csi(to - from, 'C') : Csi(from - to, 'D');
   return home.size() < relative.size() ? home : relative;
 }
 }  // namespace
 
 std::string Csi(int count, char final_byte) {
-  return count == 1 ? std::string("\x1b[") + final_byte : "\x1b[" + std::to_string(count) + final_byte;
+  std::string sequence = "\x1b[";
+  if (count != 1) sequence += std::to_string(count);
+  sequence += final_byte;
+  return sequence;
 }
 
 std::string CursorMove(std::optional<pc::Position> from, pc::Position to) {
   if (from == to) return "";
   std::string best = Absolute(to);
   if (from) {
-    std::string relative = Horizontal(from->column, to.column) + Vertical(to.row - from->row);
+    std::string relative = Horizontal(from->column, to.column);
+    relative += Vertical(to.row - from->row);
     if (relative.size() < best.size()) best = std::move(relative);
   }
   return best;

@@ -231,7 +231,12 @@ def case_a_closed_output_neither_loops_nor_hangs():
 
 
 def case_a_vanished_terminal_ends_the_program():
-    session = TmuxSession("vanished")
+    # When the terminal goes, the shell that led its session exits, and the kernel sends
+    # the old foreground group SIGHUP and SIGCONT. A sanitized build checks for leaks as
+    # it exits, stopping itself with ptrace first; a SIGCONT then cancels that stop and
+    # the check waits for it for ever. Leaks are checked in every other run.
+    options = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+    session = TmuxSession("vanished", environment={"ASAN_OPTIONS": options})
     try:
         run_program(session)
         wait_for_first_frame(session)
