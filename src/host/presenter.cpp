@@ -16,14 +16,14 @@ constexpr std::string_view kAutowrapOn = "\x1b[?7h";
 constexpr std::string_view kCursorHidden = "\x1b[?25l";
 constexpr std::string_view kCursorShown = "\x1b[?25h";
 
-bool IsBlank(std::uint8_t character) { return kUtf8Glyphs[character].view() == " "; }
-int Background(std::uint8_t attribute) { return (attribute >> 4) & 0x07; }
+constexpr bool IsBlank(std::uint8_t character) { return character == ' ' || character == 0x00 || character == 0xFF; }
+static_assert(kUtf8Glyphs[0x00].view() == " " && kUtf8Glyphs[0xFF].view() == " ", "NUL and 0xFF draw as spaces");
+constexpr int Background(std::uint8_t attribute) { return (attribute >> 4) & 0x07; }
 
-// Whether a person sees `wanted` where the terminal shows `shown`: a blank shows
-// only its background.
-bool Looks(pc::Cell shown, pc::Cell wanted) {
-  if (IsBlank(wanted.character) && IsBlank(shown.character)) return Background(shown.attribute) == Background(wanted.attribute);
-  return shown == wanted;
+std::uint64_t RowHash(const std::uint16_t* looks, int count) {
+  std::uint64_t hash = 14695981039346656037u;  // FNV-1a
+  for (int i = 0; i < count; ++i) hash = (hash ^ looks[i]) * 1099511628211u;
+  return hash;
 }
 
 std::string NoticeText(WindowSize size) {
@@ -31,6 +31,11 @@ std::string NoticeText(WindowSize size) {
          std::to_string(Presenter::kSmallest.columns) + " x " + std::to_string(Presenter::kSmallest.rows);
 }
 }  // namespace
+
+Presenter::Look Presenter::LookOf(pc::Cell cell) {
+  if (IsBlank(cell.character)) return static_cast<Look>(' ' << 8 | (cell.attribute & 0x70));
+  return static_cast<Look>(cell.character << 8 | cell.attribute);
+}
 
 int Presenter::visible_rows() const { return std::clamp(size_.rows, 0, pc::Video::kRows); }
 int Presenter::visible_columns() const { return std::clamp(size_.columns, 0, pc::Video::kColumns); }
@@ -50,32 +55,42 @@ bool Presenter::Drawn(const pc::Video& video) {
          video.cursor_shape() != kUntouched.cursor_shape() || video.palette_loads() != 0;
 }
 
-pc::Cell Presenter::Wanted(const pc::Video& video, int row, int column, bool notice) const {
-  if (notice && row == visible_rows() - 1) {
-    const std::string text = NoticeText(size_);
-    const auto index = static_cast<std::size_t>(column);
-    return {static_cast<std::uint8_t>(index < text.size() ? text[index] : ' '), kNoticeAttribute};
+void Presenter::Want(const pc::Video& video, bool notice) {
+  notice_ = notice;
+  const std::string text = notice ? NoticeText(size_) : "";
+  for (int row = 0; row < visible_rows(); ++row) {
+    const bool notice_row = notice && row == visible_rows() - 1;
+    for (int column = 0; column < visible_columns(); ++column) {
+      const auto index = static_cast<std::size_t>(column);
+      const pc::Cell cell = !notice_row ? video.at(row, column)
+                                        : pc::Cell{static_cast<std::uint8_t>(index < text.size() ? text[index] : ' '),
+                                                   kNoticeAttribute};
+      wanted_[At(row, column)] = cell;
+      wanted_looks_[At(row, column)] = LookOf(cell);
+    }
   }
-  return video.at(row, column);
+}
+
+bool Presenter::RowShown(int row, int shown_row) const {
+  return std::equal(&wanted_looks_[At(row, 0)], &wanted_looks_[At(row, visible_columns())], &shown_[At(shown_row, 0)]);
 }
 
 // Under xterm's background colour erase, a cell that is erased or scrolled in is a
 // blank in the pen's background; in the terminal's own colours it matches no cell.
-Presenter::Shown Presenter::Blank() const {
+Presenter::Look Presenter::Blank() const {
   const std::optional<std::uint8_t> pen = pen_.attribute();
-  if (!pen) return {};
-  return {{' ', *pen}, true};
+  return pen ? LookOf({' ', *pen}) : kUnknown;
 }
 
 // Before the terminal erases rows top..bottom, the pen takes the background most of
 // their blanks want, so that those need no drawing.
-void Presenter::PrepareBlanks(const pc::Video& video, bool notice, int top, int bottom, std::string& out) {
+void Presenter::PrepareBlanks(int top, int bottom, std::string& out) {
   constexpr int kBlanksWorthAPen = 8;
   std::array<int, 8> count{};
   std::array<std::uint8_t, 8> example{};
   for (int row = top; row <= bottom; ++row) {
     for (int column = 0; column < visible_columns(); ++column) {
-      const pc::Cell wanted = Wanted(video, row, column, notice);
+      const pc::Cell wanted = wanted_[At(row, column)];
       if (!IsBlank(wanted.character)) continue;
       if (count[Background(wanted.attribute)]++ == 0) example[Background(wanted.attribute)] = wanted.attribute;
     }
@@ -86,10 +101,10 @@ void Presenter::PrepareBlanks(const pc::Video& video, bool notice, int top, int 
   if (!pen || Background(*pen) != static_cast<int>(most)) pen_.Select(example[most], out);
 }
 
-void Presenter::Acquire(const pc::Video& video, bool notice, std::string& out) {
+void Presenter::Acquire(std::string& out) {
   pen_.Forget();
   // A window larger than the screen keeps its own colour around the screen.
-  if (fits_screen()) PrepareBlanks(video, notice, 0, visible_rows() - 1, out);
+  if (fits_screen()) PrepareBlanks(0, visible_rows() - 1, out);
   if (!pen_.attribute()) pen_.Reset(out);
   out += kAutowrapOff;
   // Line feeds on the bottom row push everything shown so far into the scrollback.
@@ -102,9 +117,9 @@ void Presenter::Acquire(const pc::Video& video, bool notice, std::string& out) {
   clear_pending_ = false;
 }
 
-void Presenter::ClearWindow(const pc::Video& video, bool notice, std::string& out) {
+void Presenter::ClearWindow(std::string& out) {
   if (fits_screen()) {
-    PrepareBlanks(video, notice, 0, visible_rows() - 1, out);
+    PrepareBlanks(0, visible_rows() - 1, out);
   } else {
     pen_.Reset(out);  // the window around the screen takes the terminal's own background
   }
@@ -113,20 +128,15 @@ void Presenter::ClearWindow(const pc::Video& video, bool notice, std::string& ou
   clear_pending_ = false;
 }
 
-int Presenter::DrawingCost(const pc::Video& video, int row, int shown_row, bool notice, int blank_background) const {
+int Presenter::DrawingCost(int row, int shown_row, int blank_background) const {
   constexpr int kErasedRunCost = 6;  // an erase and the move past it
+  const Look blank = LookOf({' ', static_cast<std::uint8_t>(blank_background << 4)});
   int cost = 0;
   int blanks = 0;  // a run of blanks to draw, erased when long
   for (int column = 0; column < visible_columns(); ++column) {
-    const pc::Cell wanted = Wanted(video, row, column, notice);
-    bool needed;
-    if (shown_row < 0) {
-      needed = !IsBlank(wanted.character) || Background(wanted.attribute) != blank_background;
-    } else {
-      const Shown& shown = shown_[shown_row * pc::Video::kColumns + column];
-      needed = !shown.known || !Looks(shown.cell, wanted);
-    }
-    if (needed && IsBlank(wanted.character)) {
+    const Look wanted = wanted_looks_[At(row, column)];
+    const bool needed = wanted != (shown_row < 0 ? blank : shown_[At(shown_row, column)]);
+    if (needed && IsBlank(wanted_[At(row, column)].character)) {
       ++blanks;
       continue;
     }
@@ -136,37 +146,46 @@ int Presenter::DrawingCost(const pc::Video& video, int row, int shown_row, bool 
   return cost + std::min(blanks, kErasedRunCost);
 }
 
-// The shift of the changed rows that leaves the least to draw, when that
-// beats drawing them in place by more than the scroll costs: a document scrolled
-// by a line costs one row, not all of them, and a shift by all the rows erases them.
-std::optional<Presenter::Scroll> Presenter::FindScroll(const pc::Video& video, bool notice) const {
+// Of the shifts that bring a row the terminal shows to where it is wanted, and the
+// shift by all the changed rows that erases them, the one that leaves the least to
+// draw, when that beats drawing them in place by more than the scroll costs: a
+// document scrolled by a line costs one row, not all of them.
+std::optional<Presenter::Scroll> Presenter::FindScroll() const {
   constexpr int kScrollCost = 12;  // the region, the scroll, the reset and a move, counted in cells
-  const int rows = visible_rows() - (notice ? 1 : 0);
+  constexpr int kRows = pc::Video::kRows;
+  const int rows = visible_rows() - (notice_ ? 1 : 0);
   int top = 0;
-  while (top < rows && DrawingCost(video, top, top, notice, -1) == 0) ++top;
+  while (top < rows && RowShown(top, top)) ++top;
+  if (top == rows) return std::nullopt;
   int bottom = rows - 1;
-  while (bottom > top && DrawingCost(video, bottom, bottom, notice, -1) == 0) --bottom;
+  while (bottom > top && RowShown(bottom, bottom)) --bottom;
+  const int height = bottom - top + 1;
+  std::array<std::uint64_t, kRows> wanted_hash{}, shown_hash{};
+  std::array<int, 8> blanks{};
   int in_place = 0;
-  for (int row = top; row <= bottom; ++row) in_place += DrawingCost(video, row, row, notice, -1);
+  for (int row = top; row <= bottom; ++row) {
+    wanted_hash[row] = RowHash(&wanted_looks_[At(row, 0)], visible_columns());
+    shown_hash[row] = RowHash(&shown_[At(row, 0)], visible_columns());
+    in_place += DrawingCost(row, row, 0);
+    for (int column = 0; column < visible_columns(); ++column)
+      if (IsBlank(wanted_[At(row, column)].character)) ++blanks[Background(wanted_[At(row, column)].attribute)];
+  }
+  std::array<bool, 2 * kRows + 1> candidate{};  // by shift + kRows
+  candidate[height + kRows] = true;
+  for (int row = top; row <= bottom; ++row)
+    for (int from = top; from <= bottom; ++from)
+      if (from != row && wanted_hash[row] == shown_hash[from] && RowShown(row, from)) candidate[from - row + kRows] = true;
   // Rows scrolled in are blanks of the background PrepareBlanks chooses, most likely
   // the one most blanks of the region want.
-  std::array<int, 8> blanks{};
-  for (int row = top; row <= bottom; ++row)
-    for (int column = 0; column < visible_columns(); ++column) {
-      const pc::Cell wanted = Wanted(video, row, column, notice);
-      if (IsBlank(wanted.character)) ++blanks[Background(wanted.attribute)];
-    }
   const int blank_background = static_cast<int>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
   std::optional<Scroll> best;
   int best_cost = in_place - kScrollCost;
-  const int height = bottom - top + 1;
   for (int shift = -height; shift <= height; ++shift) {
-    if (shift == 0) continue;
+    if (!candidate[shift + kRows]) continue;
     int cost = 0;
     for (int row = top; row <= bottom && cost < best_cost; ++row) {
       const int from = row + shift;
-      const bool kept = from >= top && from <= bottom;
-      cost += DrawingCost(video, row, kept ? from : -1, notice, blank_background);
+      cost += DrawingCost(row, from >= top && from <= bottom ? from : -1, blank_background);
     }
     if (cost < best_cost) {
       best_cost = cost;
@@ -176,69 +195,54 @@ std::optional<Presenter::Scroll> Presenter::FindScroll(const pc::Video& video, b
   return best;
 }
 
-void Presenter::ApplyScroll(const pc::Video& video, bool notice, const Scroll& scroll, std::string& out) {
+void Presenter::ApplyScroll(const Scroll& scroll, std::string& out) {
   const int lines = scroll.shift > 0 ? scroll.shift : -scroll.shift;
   const int first_new = scroll.shift > 0 ? scroll.bottom - lines + 1 : scroll.top;
   if (size_.columns > pc::Video::kColumns) {
     pen_.Reset(out);  // the rows scroll right of the screen too: there they keep the terminal's colour
   } else {
-    PrepareBlanks(video, notice, first_new, first_new + lines - 1, out);
+    PrepareBlanks(first_new, first_new + lines - 1, out);
   }
   out += "\x1b[" + std::to_string(scroll.top + 1) + ";" + std::to_string(scroll.bottom + 1) + "r";
   out += Csi(lines, scroll.shift > 0 ? 'S' : 'T');
   out += "\x1b[r";  // the whole window again, and the cursor home
   cursor_ = pc::Position{0, 0};
-  constexpr int kWidth = pc::Video::kColumns;
-  std::array<Shown, kWidth * pc::Video::kRows> moved = shown_;
-  const Shown blank = Blank();
+  std::array<Look, kCells> moved = shown_;
+  const Look blank = Blank();
   for (int row = scroll.top; row <= scroll.bottom; ++row) {
     const int from = row + scroll.shift;
-    for (int column = 0; column < kWidth; ++column)
-      moved[row * kWidth + column] = from >= scroll.top && from <= scroll.bottom ? shown_[from * kWidth + column] : blank;
+    const bool kept = from >= scroll.top && from <= scroll.bottom;
+    for (int column = 0; column < pc::Video::kColumns; ++column)
+      moved[At(row, column)] = kept ? shown_[At(from, column)] : blank;
   }
   shown_ = moved;
 }
 
-Presenter::BlankRun Presenter::FindBlankRun(const pc::Video& video, int row, int begin, bool notice) const {
-  const int background = Background(Wanted(video, row, begin, notice).attribute);
-  BlankRun run{begin, false};
-  int column = begin;
-  for (; column < visible_columns(); ++column) {
-    const pc::Cell wanted = Wanted(video, row, column, notice);
-    if (!IsBlank(wanted.character) || Background(wanted.attribute) != background) break;
-    const Shown& shown = shown_[row * pc::Video::kColumns + column];
-    if (!shown.known || !Looks(shown.cell, wanted)) run.end = column + 1;
-  }
-  run.to_row_end = column == visible_columns();
-  return run;
-}
-
-// Erases the run instead of writing its spaces where that is shorter: ECH, or EL
-// where the run reaches the window's right edge.
-bool Presenter::EraseRun(const pc::Video& video, bool notice, int row, int begin, const BlankRun& run,
-                         std::uint8_t attribute, std::string& out) {
-  const int count = run.end - begin;
-  const bool to_edge = run.to_row_end && visible_columns() == size_.columns;
+// Erases cells begin..end-1 instead of writing their spaces where that is shorter:
+// ECH, or EL where the blanks reach the window's right edge.
+bool Presenter::EraseRun(int row, int begin, int end, bool to_row_end, std::string& out) {
+  const int count = end - begin;
+  const bool to_edge = to_row_end && visible_columns() == size_.columns;
   const std::string erase = to_edge ? "\x1b[K" : Csi(count, 'X');
   const std::size_t past = to_edge ? 0 : Csi(count, 'C').size();  // the erase leaves the cursor
   if (erase.size() + past >= static_cast<std::size_t>(count)) return false;
-  MoveTo(video, notice, {row, begin}, out);
+  MoveTo({row, begin}, out);
+  const std::uint8_t attribute = wanted_[At(row, begin)].attribute;
   const std::optional<std::uint8_t> pen = pen_.attribute();
   if (!pen || Background(*pen) != Background(attribute)) pen_.Select(attribute, out);
   out += erase;
-  const Shown blank = Blank();
-  for (int column = begin; column < (to_edge ? size_.columns : run.end); ++column) shown(row, column) = blank;
+  std::fill(&shown_[At(row, begin)], &shown_[At(row, to_edge ? size_.columns : end)], Blank());
   return true;
 }
 
 // The bytes that redraw cells begin..end-1 of `row`, which the terminal shows as
 // wanted already, in the pen as it is; empty where the pen cannot draw them all.
-std::string Presenter::Rewrite(const pc::Video& video, bool notice, int row, int begin, int end) const {
+std::string Presenter::Rewrite(int row, int begin, int end) const {
   const std::optional<std::uint8_t> pen = pen_.attribute();
   if (!pen) return "";
   std::string bytes;
   for (int column = begin; column < end; ++column) {
-    const pc::Cell wanted = Wanted(video, row, column, notice);
+    const pc::Cell wanted = wanted_[At(row, column)];
     if (IsBlank(wanted.character) && Background(wanted.attribute) == Background(*pen)) {
       bytes += ' ';
     } else if (wanted.attribute == *pen) {
@@ -251,48 +255,54 @@ std::string Presenter::Rewrite(const pc::Video& video, bool notice, int row, int
 }
 
 // A move forward along the row may be shorter as the cells passed over, written again.
-void Presenter::MoveTo(const pc::Video& video, bool notice, pc::Position to, std::string& out) {
+void Presenter::MoveTo(pc::Position to, std::string& out) {
   std::string move = CursorMove(cursor_, to);
-  if (cursor_ && cursor_->row == to.row && cursor_->column < to.column && move.size() > 1) {
-    std::string rewrite = Rewrite(video, notice, to.row, cursor_->column, to.column);
+  if (cursor_ && cursor_->row == to.row && cursor_->column < to.column &&
+      static_cast<std::size_t>(to.column - cursor_->column) < move.size()) {
+    std::string rewrite = Rewrite(to.row, cursor_->column, to.column);
     if (!rewrite.empty() && rewrite.size() < move.size()) move = std::move(rewrite);
   }
   out += move;
   cursor_ = to;
 }
 
-void Presenter::DrawCell(int row, int column, pc::Cell cell, std::string& out) {
+void Presenter::DrawCell(int row, int column, std::string& out) {
+  const pc::Cell cell = wanted_[At(row, column)];
   const std::optional<std::uint8_t> pen = pen_.attribute();
   if (IsBlank(cell.character) && pen && Background(*pen) == Background(cell.attribute)) {
     out += ' ';  // a blank needs only its background
-    shown(row, column) = {{' ', *pen}, true};
   } else {
     pen_.Select(cell.attribute, out);
     out += kUtf8Glyphs[cell.character].view();
-    shown(row, column) = {cell, true};
   }
+  shown_[At(row, column)] = wanted_looks_[At(row, column)];
   // Autowrap is off: in the window's last column the cursor stays.
   cursor_ = pc::Position{row, std::min(column + 1, size_.columns - 1)};
 }
 
-void Presenter::DrawRow(const pc::Video& video, int row, bool notice, std::string& out) {
+void Presenter::DrawRow(int row, std::string& out) {
+  int plain_until = 0;  // the cells before belong to a run of blanks not worth erasing
   int column = 0;
   while (column < visible_columns()) {
-    const pc::Cell wanted = Wanted(video, row, column, notice);
-    const Shown& now = shown(row, column);
-    if (now.known && Looks(now.cell, wanted)) {
+    const int at = At(row, column);
+    if (shown_[at] == wanted_looks_[at]) {
       ++column;
       continue;
     }
-    if (IsBlank(wanted.character)) {
-      const BlankRun run = FindBlankRun(video, row, column, notice);
-      if (EraseRun(video, notice, row, column, run, wanted.attribute, out)) {
-        column = run.end;
+    if (column >= plain_until && IsBlank(wanted_[at].character)) {
+      // The run of blanks of this background, to its last cell that needs drawing.
+      int end = column;
+      int next = column;
+      for (; next < visible_columns() && wanted_looks_[At(row, next)] == wanted_looks_[at]; ++next)
+        if (shown_[At(row, next)] != wanted_looks_[at]) end = next + 1;
+      if (EraseRun(row, column, end, next == visible_columns(), out)) {
+        column = end;
         continue;
       }
+      plain_until = end;
     }
-    MoveTo(video, notice, {row, column}, out);
-    DrawCell(row, column, wanted, out);
+    MoveTo({row, column}, out);
+    DrawCell(row, column, out);
     ++column;
   }
 }
@@ -316,10 +326,11 @@ void Presenter::PlaceCursor(const pc::Video& video, bool notice, std::string& ou
 }
 
 void Presenter::Compose(const pc::Video& video, bool notice, std::string& out) {
-  if (!acquired_) Acquire(video, notice, out);
-  if (clear_pending_) ClearWindow(video, notice, out);
-  if (const auto scroll = FindScroll(video, notice)) ApplyScroll(video, notice, *scroll, out);
-  for (int row = 0; row < visible_rows(); ++row) DrawRow(video, row, notice, out);
+  Want(video, notice);
+  if (!acquired_) Acquire(out);
+  if (clear_pending_) ClearWindow(out);
+  if (const auto scroll = FindScroll()) ApplyScroll(*scroll, out);
+  for (int row = 0; row < visible_rows(); ++row) DrawRow(row, out);
   PlaceCursor(video, notice, out);
 }
 

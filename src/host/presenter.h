@@ -51,10 +51,11 @@ class Presenter {
   void SetSynchronizedOutput(bool known) { synchronized_ = known; }
 
  private:
-  struct Shown {
-    pc::Cell cell;
-    bool known = false;  // false: the terminal shows something else there
-  };
+  static constexpr int kCells = pc::Video::kColumns * pc::Video::kRows;
+  // What a person sees in a cell: its character and attribute, or for a blank only
+  // its background. kUnknown: the terminal shows something else there.
+  using Look = std::uint16_t;
+  static constexpr Look kUnknown = 0xFFFF;
   // Rows top..bottom of the window moved by `shift` rows: up when positive. A shift
   // by all of them clears the rows.
   struct Scroll {
@@ -62,37 +63,29 @@ class Presenter {
     int bottom = 0;
     int shift = 0;
   };
-  // Cells of one row from `begin` that need drawing and want blanks of one
-  // background: `end` is one past the last of them.
-  struct BlankRun {
-    int end = 0;
-    bool to_row_end = false;  // every wanted cell from `begin` to the row's end is such a blank
-  };
 
+  static Look LookOf(pc::Cell cell);
+  static int At(int row, int column) { return row * pc::Video::kColumns + column; }
   int visible_rows() const;
   int visible_columns() const;
   bool too_small() const;
   bool fits_screen() const;
-  pc::Cell Wanted(const pc::Video& video, int row, int column, bool notice) const;
-  Shown& shown(int row, int column) { return shown_[row * pc::Video::kColumns + column]; }
-  const Shown& shown(int row, int column) const { return shown_[row * pc::Video::kColumns + column]; }
-  Shown Blank() const;
-  void PrepareBlanks(const pc::Video& video, bool notice, int top, int bottom, std::string& out);
-  void Acquire(const pc::Video& video, bool notice, std::string& out);
-  void ClearWindow(const pc::Video& video, bool notice, std::string& out);
+  void Want(const pc::Video& video, bool notice);
+  bool RowShown(int row, int shown_row) const;
+  Look Blank() const;
+  void PrepareBlanks(int top, int bottom, std::string& out);
+  void Acquire(std::string& out);
+  void ClearWindow(std::string& out);
   // About how many cells' worth it takes to draw `row` over what the terminal shows
-  // on `shown_row` (-1: a row the scroll brings in blank in `blank_background`); 0
-  // when it shows the row already.
-  int DrawingCost(const pc::Video& video, int row, int shown_row, bool notice, int blank_background) const;
-  std::optional<Scroll> FindScroll(const pc::Video& video, bool notice) const;
-  void ApplyScroll(const pc::Video& video, bool notice, const Scroll& scroll, std::string& out);
-  void DrawRow(const pc::Video& video, int row, bool notice, std::string& out);
-  BlankRun FindBlankRun(const pc::Video& video, int row, int begin, bool notice) const;
-  bool EraseRun(const pc::Video& video, bool notice, int row, int begin, const BlankRun& run, std::uint8_t attribute,
-                std::string& out);
-  std::string Rewrite(const pc::Video& video, bool notice, int row, int begin, int end) const;
-  void MoveTo(const pc::Video& video, bool notice, pc::Position to, std::string& out);
-  void DrawCell(int row, int column, pc::Cell cell, std::string& out);
+  // on `shown_row` (-1: a row the scroll brings in blank in `blank_background`).
+  int DrawingCost(int row, int shown_row, int blank_background) const;
+  std::optional<Scroll> FindScroll() const;
+  void ApplyScroll(const Scroll& scroll, std::string& out);
+  void DrawRow(int row, std::string& out);
+  bool EraseRun(int row, int begin, int end, bool to_row_end, std::string& out);
+  std::string Rewrite(int row, int begin, int end) const;
+  void MoveTo(pc::Position to, std::string& out);
+  void DrawCell(int row, int column, std::string& out);
   void PlaceCursor(const pc::Video& video, bool notice, std::string& out);
   void ShowCursor(bool shown, std::string& out);
   void Compose(const pc::Video& video, bool notice, std::string& out);
@@ -104,7 +97,10 @@ class Presenter {
   bool acquired_ = false;                        // autowrap off, the old content scrolled away
   bool clear_pending_ = false;                   // the window changed size since the last frame
   std::optional<bool> synchronized_;             // nullopt: the terminal has not said
-  std::array<Shown, pc::Video::kColumns * pc::Video::kRows> shown_{};  // the terminal's top-left
+  std::array<Look, kCells> shown_{};             // the terminal's top-left as a person sees it
+  std::array<pc::Cell, kCells> wanted_{};        // the frame being composed, the notice in its row
+  std::array<Look, kCells> wanted_looks_{};
+  bool notice_ = false;                          // the frame being composed ends in the notice
   std::optional<pc::Position> cursor_;           // the terminal's cursor; nullopt: not known
   std::optional<bool> cursor_shown_;             // nullopt: not known
 };
