@@ -60,6 +60,7 @@ void Presenter::Want(const pc::Video& video, bool notice) {
   const std::string text = notice ? NoticeText(size_) : "";
   for (int row = 0; row < visible_rows(); ++row) {
     const bool notice_row = notice && row == visible_rows() - 1;
+    wanted_blanks_[row].fill(0);
     for (int column = 0; column < visible_columns(); ++column) {
       const auto index = static_cast<std::size_t>(column);
       const pc::Cell cell = !notice_row ? video.at(row, column)
@@ -67,6 +68,7 @@ void Presenter::Want(const pc::Video& video, bool notice) {
                                                    kNoticeAttribute};
       wanted_[At(row, column)] = cell;
       wanted_looks_[At(row, column)] = LookOf(cell);
+      if (IsBlank(cell.character)) ++wanted_blanks_[row][Background(cell.attribute)];
     }
   }
 }
@@ -86,19 +88,25 @@ Presenter::Look Presenter::Blank() const {
 // their blanks want, so that those need no drawing.
 void Presenter::PrepareBlanks(int top, int bottom, std::string& out) {
   constexpr int kBlanksWorthAPen = 8;
-  std::array<int, 8> count{};
-  std::array<std::uint8_t, 8> example{};
-  for (int row = top; row <= bottom; ++row) {
-    for (int column = 0; column < visible_columns(); ++column) {
-      const pc::Cell wanted = wanted_[At(row, column)];
-      if (!IsBlank(wanted.character)) continue;
-      if (count[Background(wanted.attribute)]++ == 0) example[Background(wanted.attribute)] = wanted.attribute;
+  const int most = CommonestBlank(top, bottom);
+  int count = 0;
+  for (int row = top; row <= bottom; ++row) count += wanted_blanks_[row][most];
+  if (count < kBlanksWorthAPen) return;
+  const std::optional<std::uint8_t> pen = pen_.attribute();
+  if (pen && Background(*pen) == most) return;
+  for (int at = At(top, 0); at < At(bottom + 1, 0); ++at) {
+    if (IsBlank(wanted_[at].character) && Background(wanted_[at].attribute) == most) {
+      pen_.Select(wanted_[at].attribute, out);
+      return;
     }
   }
-  const auto most = static_cast<std::size_t>(std::max_element(count.begin(), count.end()) - count.begin());
-  if (count[most] < kBlanksWorthAPen) return;
-  const std::optional<std::uint8_t> pen = pen_.attribute();
-  if (!pen || Background(*pen) != static_cast<int>(most)) pen_.Select(example[most], out);
+}
+
+int Presenter::CommonestBlank(int top, int bottom) const {
+  std::array<int, 8> count{};
+  for (int row = top; row <= bottom; ++row)
+    for (std::size_t background = 0; background < count.size(); ++background) count[background] += wanted_blanks_[row][background];
+  return static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
 }
 
 void Presenter::Acquire(std::string& out) {
@@ -161,37 +169,37 @@ std::optional<Presenter::Scroll> Presenter::FindScroll() const {
   while (bottom > top && RowShown(bottom, bottom)) --bottom;
   const int height = bottom - top + 1;
   std::array<std::uint64_t, kRows> wanted_hash{}, shown_hash{};
-  std::array<int, 8> blanks{};
-  int in_place = 0;
   for (int row = top; row <= bottom; ++row) {
     wanted_hash[row] = RowHash(&wanted_looks_[At(row, 0)], visible_columns());
     shown_hash[row] = RowHash(&shown_[At(row, 0)], visible_columns());
-    in_place += DrawingCost(row, row, 0);
-    for (int column = 0; column < visible_columns(); ++column)
-      if (IsBlank(wanted_[At(row, column)].character)) ++blanks[Background(wanted_[At(row, column)].attribute)];
   }
+  auto shown_on = [&](int row, int from) { return wanted_hash[row] == shown_hash[from] && RowShown(row, from); };
   std::array<bool, 2 * kRows + 1> candidate{};  // by shift + kRows
   candidate[height + kRows] = true;
   for (int row = top; row <= bottom; ++row)
     for (int from = top; from <= bottom; ++from)
-      if (from != row && wanted_hash[row] == shown_hash[from] && RowShown(row, from)) candidate[from - row + kRows] = true;
+      if (from != row && shown_on(row, from)) candidate[from - row + kRows] = true;
   // Rows scrolled in are blanks of the background PrepareBlanks chooses, most likely
   // the one most blanks of the region want.
-  const int blank_background = static_cast<int>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
+  const int blank_background = CommonestBlank(top, bottom);
   std::optional<Scroll> best;
-  int best_cost = in_place - kScrollCost;
+  int best_cost = 0;
   for (int shift = -height; shift <= height; ++shift) {
     if (!candidate[shift + kRows]) continue;
     int cost = 0;
-    for (int row = top; row <= bottom && cost < best_cost; ++row) {
+    for (int row = top; row <= bottom && (!best || cost < best_cost); ++row) {
       const int from = row + shift;
-      cost += DrawingCost(row, from >= top && from <= bottom ? from : -1, blank_background);
+      const bool kept = from >= top && from <= bottom;
+      if (!kept || !shown_on(row, from)) cost += DrawingCost(row, kept ? from : -1, blank_background);
     }
-    if (cost < best_cost) {
+    if (!best || cost < best_cost) {
       best_cost = cost;
       best = Scroll{top, bottom, shift};
     }
   }
+  int in_place = 0;
+  for (int row = top; row <= bottom && in_place < best_cost + kScrollCost; ++row) in_place += DrawingCost(row, row, 0);
+  if (in_place <= best_cost + kScrollCost) return std::nullopt;
   return best;
 }
 
