@@ -21,6 +21,7 @@ volatile std::sig_atomic_t stop_requested = 0;
 volatile std::sig_atomic_t resumed = 0;
 volatile std::sig_atomic_t resized = 0;
 int wake_pipe[2] = {-1, -1};  // written by the handlers, read by WaitReadable's poll
+volatile std::sig_atomic_t woken = 0;  // the pipe may hold bytes to drain
 
 // The crash path's restore, kept ready; `crash_ready` is cleared while it changes.
 volatile std::sig_atomic_t crash_ready = 0;
@@ -32,6 +33,7 @@ std::size_t crash_size = 0;
 alignas(16) std::array<char, 64 * 1024> crash_stack{};
 
 void Wake() {
+  woken = 1;
   const char byte = 0;
   [[maybe_unused]] const ssize_t ignored = write(wake_pipe[1], &byte, 1);
 }
@@ -112,7 +114,10 @@ void Install() {
 }
 
 Pending Take() {
-  DrainWakePipe();
+  if (woken) {
+    woken = 0;
+    DrainWakePipe();
+  }
   Pending pending;
   pending.end_signal = end_signal;
   pending.stop = stop_requested != 0;

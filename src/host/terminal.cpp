@@ -16,7 +16,9 @@ Terminal::~Terminal() {
 }
 
 bool Terminal::Open() {
-  fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // Non-blocking: a read of what has arrived needs no poll first. The flag belongs to
+  // this opening of the terminal alone, not to standard input's.
+  fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   return fd_ >= 0;
 }
 
@@ -52,13 +54,11 @@ void Terminal::Write(std::string_view bytes) {
 
 bool Terminal::ReadArrived(std::string& bytes) {
   if (!usable()) return false;
-  pollfd readable{fd_, POLLIN, 0};
-  if (poll(&readable, 1, 0) <= 0) return false;
   std::array<char, 256> chunk{};
   const ssize_t n = read(fd_, chunk.data(), chunk.size());
   if (n > 0) {
     bytes.append(chunk.data(), static_cast<std::size_t>(n));
-    return true;
+    return static_cast<std::size_t>(n) == chunk.size();  // a short read took all there was
   }
   if (n == 0 || (errno != EINTR && errno != EAGAIN)) gone_ = true;  // hung up
   return false;

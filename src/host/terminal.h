@@ -32,7 +32,7 @@ class Terminal {
   // Writes all of `bytes`, through signals, so a frame is never cut short; nothing
   // after a hangup.
   void Write(std::string_view bytes);
-  // Appends to `bytes` what has arrived, without waiting; false when nothing had.
+  // Appends to `bytes` what has arrived, without waiting; true when there may be more.
   bool ReadArrived(std::string& bytes);
 
  private:
