@@ -242,7 +242,7 @@ def case_a_vanished_terminal_ends_the_program():
         wait_for_first_frame(session)
         pid = program_pid(session)
     finally:
-        session.close()
+        session.close(hang_up=True)
     deadline = time.monotonic() + 5
     while os.path.exists(f"/proc/{pid}") and time.monotonic() < deadline:
         time.sleep(0.05)

@@ -2,6 +2,7 @@
 
 import os
 import re
+import signal
 import subprocess
 import time
 
@@ -80,10 +81,29 @@ class TmuxSession:
             raise AssertionError(f"tmux {' '.join(arguments)}: {result.stderr}")
         return result.stdout
 
-    def close(self):
+    def close(self, hang_up=False):
+        """Ends the server. What still runs in the pane is killed first, unless `hang_up`:
+        a program that sees its terminal vanish ends normally, and a sanitized build's
+        leak check at its end can hang for ever on the SIGCONT that the hangup brings."""
+        if not hang_up:
+            self.kill_pane_processes()
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
         if os.path.exists(self.socket_path):
             os.unlink(self.socket_path)
+
+    def kill_pane_processes(self):
+        try:
+            shell = int(self.flag("pane_pid"))
+        except (AssertionError, ValueError):
+            return
+        for entry in os.listdir("/proc"):
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    fields = f.read().rsplit(") ", 1)[1].split()
+                if int(fields[3]) == shell and int(entry) != shell:  # in the session the shell leads
+                    os.kill(int(entry), signal.SIGKILL)
+            except (OSError, ValueError, IndexError):
+                continue
 
     def __enter__(self):
         return self
