@@ -1,6 +1,7 @@
 #include "host/presenter.h"
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 
 #include "host/cursor_motion.h"
@@ -154,6 +155,30 @@ int Presenter::DrawingCost(int row, int shown_row, int blank_background) const {
   return cost + std::min(blanks, kErasedRunCost);
 }
 
+bool Presenter::RowHashes::Same(const Presenter& presenter, int row, int shown_row) const {
+  return wanted[row] == shown[shown_row] && presenter.RowShown(row, shown_row);
+}
+
+std::optional<Presenter::Scroll> Presenter::ChangedRows() const {
+  const int rows = visible_rows() - (notice_ ? 1 : 0);
+  int top = 0;
+  while (top < rows && RowShown(top, top)) ++top;
+  if (top == rows) return std::nullopt;
+  int bottom = rows - 1;
+  while (bottom > top && RowShown(bottom, bottom)) --bottom;
+  return Scroll{top, bottom, 0};
+}
+
+int Presenter::ShiftedCost(const Scroll& scroll, const RowHashes& hashes, int blank_background, int limit) const {
+  int cost = 0;
+  for (int row = scroll.top; row <= scroll.bottom && cost < limit; ++row) {
+    const int from = row + scroll.shift;
+    const bool kept = from >= scroll.top && from <= scroll.bottom;
+    if (!kept || !hashes.Same(*this, row, from)) cost += DrawingCost(row, kept ? from : -1, blank_background);
+  }
+  return cost;
+}
+
 // Of the shifts that bring a row the terminal shows to where it is wanted, and the
 // shift by all the changed rows that erases them, the one that leaves the least to
 // draw, when that beats drawing them in place by more than the scroll costs: a
@@ -161,46 +186,35 @@ int Presenter::DrawingCost(int row, int shown_row, int blank_background) const {
 std::optional<Presenter::Scroll> Presenter::FindScroll() const {
   constexpr int kScrollCost = 12;  // the region, the scroll, the reset and a move, counted in cells
   constexpr int kRows = pc::Video::kRows;
-  const int rows = visible_rows() - (notice_ ? 1 : 0);
-  int top = 0;
-  while (top < rows && RowShown(top, top)) ++top;
-  if (top == rows) return std::nullopt;
-  int bottom = rows - 1;
-  while (bottom > top && RowShown(bottom, bottom)) --bottom;
-  const int height = bottom - top + 1;
-  std::array<std::uint64_t, kRows> wanted_hash{}, shown_hash{};
+  const std::optional<Scroll> changed = ChangedRows();
+  if (!changed) return std::nullopt;
+  const int top = changed->top, bottom = changed->bottom, height = bottom - top + 1;
+  RowHashes hashes;
   for (int row = top; row <= bottom; ++row) {
-    wanted_hash[row] = RowHash(&wanted_looks_[At(row, 0)], visible_columns());
-    shown_hash[row] = RowHash(&shown_[At(row, 0)], visible_columns());
+    hashes.wanted[row] = RowHash(&wanted_looks_[At(row, 0)], visible_columns());
+    hashes.shown[row] = RowHash(&shown_[At(row, 0)], visible_columns());
   }
-  auto shown_on = [&](int row, int from) { return wanted_hash[row] == shown_hash[from] && RowShown(row, from); };
   std::array<bool, 2 * kRows + 1> candidate{};  // by shift + kRows
   candidate[height + kRows] = true;
   for (int row = top; row <= bottom; ++row)
     for (int from = top; from <= bottom; ++from)
-      if (from != row && shown_on(row, from)) candidate[from - row + kRows] = true;
+      if (from != row && hashes.Same(*this, row, from)) candidate[from - row + kRows] = true;
   // Rows scrolled in are blanks of the background PrepareBlanks chooses, most likely
   // the one most blanks of the region want.
   const int blank_background = CommonestBlank(top, bottom);
   std::optional<Scroll> best;
-  int best_cost = 0;
+  int best_cost = std::numeric_limits<int>::max();
   for (int shift = -height; shift <= height; ++shift) {
     if (!candidate[shift + kRows]) continue;
-    int cost = 0;
-    for (int row = top; row <= bottom && (!best || cost < best_cost); ++row) {
-      const int from = row + shift;
-      const bool kept = from >= top && from <= bottom;
-      if (!kept || !shown_on(row, from)) cost += DrawingCost(row, kept ? from : -1, blank_background);
-    }
-    if (!best || cost < best_cost) {
+    const Scroll scroll{top, bottom, shift};
+    const int cost = ShiftedCost(scroll, hashes, blank_background, best_cost);
+    if (cost < best_cost) {
       best_cost = cost;
-      best = Scroll{top, bottom, shift};
+      best = scroll;
     }
   }
-  int in_place = 0;
-  for (int row = top; row <= bottom && in_place < best_cost + kScrollCost; ++row) in_place += DrawingCost(row, row, 0);
-  if (in_place <= best_cost + kScrollCost) return std::nullopt;
-  return best;
+  const int in_place = ShiftedCost({top, bottom, 0}, hashes, 0, best_cost + kScrollCost + 1);
+  return in_place > best_cost + kScrollCost ? best : std::nullopt;
 }
 
 void Presenter::ApplyScroll(const Scroll& scroll, std::string& out) {

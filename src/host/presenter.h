@@ -1,6 +1,8 @@
 // Draws the machine's 80 x 25 cells at the top-left of a terminal window: each frame
-// sends only what differs from what the terminal already shows, tracking its cursor
-// and rendition. The bytes go to a buffer the caller writes out at once.
+// sends only what differs from what a person already sees there, tracking the
+// terminal's cursor, rendition and the background it erases with, and letting the
+// terminal scroll and erase where that is shorter. The bytes go to a buffer the
+// caller writes out at once.
 #pragma once
 
 #include <array>
@@ -81,6 +83,16 @@ class Presenter {
   // About how many cells' worth it takes to draw `row` over what the terminal shows
   // on `shown_row` (-1: a row the scroll brings in blank in `blank_background`).
   int DrawingCost(int row, int shown_row, int blank_background) const;
+  // Each changed row's hash, as wanted and as shown: a match is worth a closer look.
+  struct RowHashes {
+    std::array<std::uint64_t, pc::Video::kRows> wanted{};
+    std::array<std::uint64_t, pc::Video::kRows> shown{};
+    bool Same(const Presenter& presenter, int row, int shown_row) const;
+  };
+  // The first to the last row the terminal does not show as wanted; nullopt: none.
+  std::optional<Scroll> ChangedRows() const;
+  // What drawing `scroll`'s rows costs once moved, counted up to `limit` at most.
+  int ShiftedCost(const Scroll& scroll, const RowHashes& hashes, int blank_background, int limit) const;
   std::optional<Scroll> FindScroll() const;
   void ApplyScroll(const Scroll& scroll, std::string& out);
   void DrawRow(int row, std::string& out);
