@@ -21,9 +21,15 @@ constexpr bool IsBlank(std::uint8_t character) { return character == ' ' || char
 static_assert(kUtf8Glyphs[0x00].view() == " " && kUtf8Glyphs[0xFF].view() == " ", "NUL and 0xFF draw as spaces");
 constexpr int Background(std::uint8_t attribute) { return (attribute >> 4) & 0x07; }
 
+// Four cells at a time, each group mixed on its own: no long chain of multiplies.
 std::uint64_t RowHash(const std::uint16_t* looks, int count) {
-  std::uint64_t hash = 14695981039346656037u;  // FNV-1a
-  for (int i = 0; i < count; ++i) hash = (hash ^ looks[i]) * 1099511628211u;
+  std::uint64_t hash = 0;
+  for (int i = 0; i < count; i += 4) {
+    std::uint64_t group = 0;
+    for (int j = i; j < std::min(i + 4, count); ++j) group = group << 16 | looks[j];
+    hash += (group ^ static_cast<std::uint64_t>(i)) * 0x9E3779B97F4A7C15u;
+    hash ^= hash >> 29;
+  }
   return hash;
 }
 
@@ -58,20 +64,16 @@ bool Presenter::Drawn(const pc::Video& video) {
 
 void Presenter::Want(const pc::Video& video, bool notice) {
   notice_ = notice;
-  const std::string text = notice ? NoticeText(size_) : "";
-  for (int row = 0; row < visible_rows(); ++row) {
-    const bool notice_row = notice && row == visible_rows() - 1;
-    wanted_blanks_[row].fill(0);
-    for (int column = 0; column < visible_columns(); ++column) {
+  wanted_ = video.cells();
+  if (notice) {
+    const std::string text = NoticeText(size_);
+    for (int column = 0; column < pc::Video::kColumns; ++column) {
       const auto index = static_cast<std::size_t>(column);
-      const pc::Cell cell = !notice_row ? video.at(row, column)
-                                        : pc::Cell{static_cast<std::uint8_t>(index < text.size() ? text[index] : ' '),
-                                                   kNoticeAttribute};
-      wanted_[At(row, column)] = cell;
-      wanted_looks_[At(row, column)] = LookOf(cell);
-      if (IsBlank(cell.character)) ++wanted_blanks_[row][Background(cell.attribute)];
+      wanted_[At(visible_rows() - 1, column)] = {static_cast<std::uint8_t>(index < text.size() ? text[index] : ' '),
+                                                 kNoticeAttribute};
     }
   }
+  for (int at = 0; at < kCells; ++at) wanted_looks_[at] = LookOf(wanted_[at]);
 }
 
 bool Presenter::RowShown(int row, int shown_row) const {
@@ -89,9 +91,8 @@ Presenter::Look Presenter::Blank() const {
 // their blanks want, so that those need no drawing.
 void Presenter::PrepareBlanks(int top, int bottom, std::string& out) {
   constexpr int kBlanksWorthAPen = 8;
-  const int most = CommonestBlank(top, bottom);
   int count = 0;
-  for (int row = top; row <= bottom; ++row) count += wanted_blanks_[row][most];
+  const int most = CommonestBlank(top, bottom, &count);
   if (count < kBlanksWorthAPen) return;
   const std::optional<std::uint8_t> pen = pen_.attribute();
   if (pen && Background(*pen) == most) return;
@@ -103,11 +104,17 @@ void Presenter::PrepareBlanks(int top, int bottom, std::string& out) {
   }
 }
 
-int Presenter::CommonestBlank(int top, int bottom) const {
-  std::array<int, 8> count{};
-  for (int row = top; row <= bottom; ++row)
-    for (std::size_t background = 0; background < count.size(); ++background) count[background] += wanted_blanks_[row][background];
-  return static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
+int Presenter::CommonestBlank(int top, int bottom, int* count) const {
+  std::array<int, 8> counts{};
+  for (int row = top; row <= bottom; ++row) {
+    for (int column = 0; column < visible_columns(); ++column) {
+      const pc::Cell cell = wanted_[At(row, column)];
+      if (IsBlank(cell.character)) ++counts[Background(cell.attribute)];
+    }
+  }
+  const auto most = std::max_element(counts.begin(), counts.end());
+  if (count) *count = *most;
+  return static_cast<int>(most - counts.begin());
 }
 
 void Presenter::Acquire(std::string& out) {
@@ -179,10 +186,10 @@ int Presenter::ShiftedCost(const Scroll& scroll, const RowHashes& hashes, int bl
   return cost;
 }
 
-// Of the shifts that bring a row the terminal shows to where it is wanted, and the
-// shift by all the changed rows that erases them, the one that leaves the least to
-// draw, when that beats drawing them in place by more than the scroll costs: a
-// document scrolled by a line costs one row, not all of them.
+// Of the shifts that bring the most rows the terminal shows to where they are
+// wanted, and the shift by all the changed rows that erases them, the one that
+// leaves the least to draw, when that beats drawing them in place by more than the
+// scroll costs: a document scrolled by a line costs one row, not all of them.
 std::optional<Presenter::Scroll> Presenter::FindScroll() const {
   constexpr int kScrollCost = 12;  // the region, the scroll, the reset and a move, counted in cells
   constexpr int kRows = pc::Video::kRows;
@@ -194,18 +201,25 @@ std::optional<Presenter::Scroll> Presenter::FindScroll() const {
     hashes.wanted[row] = RowHash(&wanted_looks_[At(row, 0)], visible_columns());
     hashes.shown[row] = RowHash(&shown_[At(row, 0)], visible_columns());
   }
-  std::array<bool, 2 * kRows + 1> candidate{};  // by shift + kRows
-  candidate[height + kRows] = true;
+  constexpr int kShiftsTried = 3;
+  std::array<int, 2 * kRows + 1> votes{};  // by shift + kRows: rows it would bring where they are wanted
   for (int row = top; row <= bottom; ++row)
     for (int from = top; from <= bottom; ++from)
-      if (from != row && hashes.Same(*this, row, from)) candidate[from - row + kRows] = true;
+      if (from != row && hashes.wanted[row] == hashes.shown[from]) ++votes[from - row + kRows];
+  std::array<int, kShiftsTried + 1> shifts{};
+  shifts.fill(height);  // erasing every changed row is always a candidate
+  for (int tried = 0; tried < kShiftsTried; ++tried) {
+    const auto most = std::max_element(votes.begin(), votes.end());
+    if (*most == 0) break;
+    shifts[tried] = static_cast<int>(most - votes.begin()) - kRows;
+    *most = 0;
+  }
   // Rows scrolled in are blanks of the background PrepareBlanks chooses, most likely
   // the one most blanks of the region want.
   const int blank_background = CommonestBlank(top, bottom);
   std::optional<Scroll> best;
   int best_cost = std::numeric_limits<int>::max();
-  for (int shift = -height; shift <= height; ++shift) {
-    if (!candidate[shift + kRows]) continue;
+  for (const int shift : shifts) {
     const Scroll scroll{top, bottom, shift};
     const int cost = ShiftedCost(scroll, hashes, blank_background, best_cost);
     if (cost < best_cost) {
@@ -278,6 +292,7 @@ std::string Presenter::Rewrite(int row, int begin, int end) const {
 
 // A move forward along the row may be shorter as the cells passed over, written again.
 void Presenter::MoveTo(pc::Position to, std::string& out) {
+  if (cursor_ == to) return;
   std::string move = CursorMove(cursor_, to);
   if (cursor_ && cursor_->row == to.row && cursor_->column < to.column &&
       static_cast<std::size_t>(to.column - cursor_->column) < move.size()) {
@@ -303,6 +318,7 @@ void Presenter::DrawCell(int row, int column, std::string& out) {
 }
 
 void Presenter::DrawRow(int row, std::string& out) {
+  if (RowShown(row, row)) return;
   int plain_until = 0;  // the cells before belong to a run of blanks not worth erasing
   int column = 0;
   while (column < visible_columns()) {
@@ -359,6 +375,7 @@ void Presenter::Compose(const pc::Video& video, bool notice, std::string& out) {
 void Presenter::Frame(const pc::Video& video, std::string& out) {
   if (!acquired_ && !Drawn(video)) return;
   std::string frame;
+  frame.reserve(4096);  // a whole screen's worth, as a rule
   Compose(video, too_small(), frame);
   if (frame.empty()) return;
   if (wraps()) out += kBeginUpdate;

@@ -76,8 +76,8 @@ class Presenter {
   bool RowShown(int row, int shown_row) const;
   Look Blank() const;
   void PrepareBlanks(int top, int bottom, std::string& out);
-  // The background most wanted blanks of rows top..bottom have.
-  int CommonestBlank(int top, int bottom) const;
+  // The background most wanted blanks of rows top..bottom have; `count`: how many.
+  int CommonestBlank(int top, int bottom, int* count = nullptr) const;
   void Acquire(std::string& out);
   void ClearWindow(std::string& out);
   // About how many cells' worth it takes to draw `row` over what the terminal shows
@@ -114,7 +114,6 @@ class Presenter {
   std::array<Look, kCells> shown_{};             // the terminal's top-left as a person sees it
   std::array<pc::Cell, kCells> wanted_{};        // the frame being composed, the notice in its row
   std::array<Look, kCells> wanted_looks_{};
-  std::array<std::array<std::uint8_t, 8>, pc::Video::kRows> wanted_blanks_{};  // each row's blanks by background
   bool notice_ = false;                          // the frame being composed ends in the notice
   std::optional<pc::Position> cursor_;           // the terminal's cursor; nullopt: not known
   std::optional<bool> cursor_shown_;             // nullopt: not known
