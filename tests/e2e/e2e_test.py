@@ -161,12 +161,17 @@ def case_the_screen_is_the_machines():
                 check_client_view(session, keys)
 
 
+def enter_the_viewer(session):
+    """Starts the program and leaves its intro with a key, as a person would."""
+    run_program(session)
+    wait_for_first_frame(session)
+    session.keys("x")
+    session.wait_for(lambda: session.lines()[0] == machine_screen(ANY_KEY)[0][0].rstrip(), what="the viewer")
+
+
 def case_typed_keys_reach_the_program_and_signal_keys_are_keys():
     with TmuxSession("keys") as session:
-        run_program(session)
-        wait_for_first_frame(session)
-        session.keys("x")
-        session.wait_for(lambda: session.lines()[0] == machine_screen(ANY_KEY)[0][0].rstrip(), what="the viewer")
+        enter_the_viewer(session)
         session.keys("PageDown")
         session.keys("PageDown")
         session.wait_for(lambda: session.lines()[0] != machine_screen(ANY_KEY)[0][0].rstrip(), what="a scroll")
@@ -184,10 +189,7 @@ def case_typed_keys_reach_the_program_and_signal_keys_are_keys():
 
 def case_terminal_given_back_at_the_end():
     with TmuxSession("given-back") as session:
-        run_program(session)
-        wait_for_first_frame(session)
-        session.keys("x")
-        session.wait_for(lambda: session.lines()[0] == machine_screen(ANY_KEY)[0][0].rstrip(), what="the viewer")
+        enter_the_viewer(session)
         session.keys("Escape")
         session.wait_for(finished, what="the program's end")
         check_modes_given_back()
