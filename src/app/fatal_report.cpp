@@ -30,10 +30,10 @@ constexpr std::array<std::pair<int, std::string_view>, 18> kMessages = {{
 
 // The program's modules in a fixed order: a report's segment is the position here.
 // Append new modules at the end so that earlier reports keep their meaning.
-constexpr std::array<std::string_view, 10> kModules = {
+constexpr std::array<std::string_view, 9> kModules = {
     "app/program.cpp",       "app/start_up.cpp",     "console/console_stream.cpp", "console/text_screen.cpp",
     "console/key_input.cpp", "viewer/info_text.cpp", "viewer/viewer.cpp",          "screens/intro.cpp",
-    "screens/outro.cpp",     "console/program_exit.h",
+    "screens/outro.cpp",
 };
 
 int ModuleNumber(std::string_view file) {
