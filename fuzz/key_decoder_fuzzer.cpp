@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "host/key_decoder.h"
+#include "vt/key_decoder.h"
 
 namespace {
 
@@ -50,17 +50,17 @@ void Check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  host::KeyDecoder decoder(input.ConsumeBool() ? 0x08 : 0x7F);
+  vt::KeyDecoder decoder(input.ConsumeBool() ? 0x08 : 0x7F);
   while (input.remaining_bytes() > 0) {
     if (input.ConsumeBool()) {
       decoder.Feed(input.ConsumeIntegral<std::uint8_t>());
     } else {
-      const int pause = input.ConsumeIntegralInRange(-1, 2 * host::KeyDecoder::kEscapeWaitMs);
+      const int pause = input.ConsumeIntegralInRange(-1, 2 * vt::KeyDecoder::kEscapeWaitMs);
       decoder.Tick(pause);
-      if (pause >= host::KeyDecoder::kEscapeWaitMs) Check(decoder.ms_until_settled() == -1);
+      if (pause >= vt::KeyDecoder::kEscapeWaitMs) Check(decoder.ms_until_settled() == -1);
     }
     const int wait = decoder.ms_until_settled();
-    Check(wait >= -1 && wait <= host::KeyDecoder::kEscapeWaitMs);
+    Check(wait >= -1 && wait <= vt::KeyDecoder::kEscapeWaitMs);
     while (auto event = decoder.TakeEvent()) Check(IsBiosEvent(*event));
     while (decoder.TakeReply()) {
     }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/program.h"
-#include "host/glyphs.h"
+#include "vt/glyphs.h"
 #include "support/test_host.h"
 
 int main(int argc, char** argv) {
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   const pc::Video& video = test.machine.video;
   for (int row = 0; row < pc::Video::kRows; ++row) {
     for (int column = 0; column < pc::Video::kColumns; ++column)
-      std::fputs(std::string(host::kUtf8Glyphs[video.at(row, column).character].view()).c_str(), stdout);
+      std::fputs(std::string(vt::kUtf8Glyphs[video.at(row, column).character].view()).c_str(), stdout);
     std::fputc('\n', stdout);
   }
   for (int row = 0; row < pc::Video::kRows; ++row) {

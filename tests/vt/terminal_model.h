@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace host_test {
+namespace vt_test {
 
 // A colour as the terminal was told it: an SGR code (30-37, 40-47, 90-97), 0x1RRGGBB
 // for 24-bit colour, or -1 for the terminal's own default.
@@ -85,4 +85,4 @@ class TerminalModel {
   int utf8_remaining_ = 0;
 };
 
-}  // namespace host_test
+}  // namespace vt_test

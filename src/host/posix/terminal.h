@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/presenter.h"
+#include "vt/window_size.h"
 
 namespace host {
 
@@ -28,7 +28,7 @@ class Terminal {
   int fd() const { return fd_; }
 
   // The window's size; 80 x 25 when the terminal does not say.
-  WindowSize Size() const;
+  vt::WindowSize Size() const;
   // Writes all of `bytes`, through signals, so a frame is never cut short; nothing
   // after a hangup.
   void Write(std::string_view bytes);

@@ -1,6 +1,6 @@
-#include "host/terminal_pen.h"
+#include "vt/terminal_pen.h"
 
-namespace host {
+namespace vt {
 
 namespace {
 constexpr int kForeground = 30;  // SGR base of the foreground colours
@@ -57,4 +57,4 @@ void TerminalPen::Select(std::uint8_t attribute, std::string& out) {
   blink_ = blink;
 }
 
-}  // namespace host
+}  // namespace vt

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace host {
+namespace vt {
 
 enum class ColourMode { kStandard16, kTrueColour };
 
@@ -34,4 +34,4 @@ inline constexpr std::array<CgaColour, 16> kCgaColours = {{
     {0xFF, 0xFF, 0xFF, 97},  // 15 white
 }};
 
-}  // namespace host
+}  // namespace vt

@@ -7,10 +7,10 @@
 #include <deque>
 #include <optional>
 
-#include "host/key_sequence.h"
+#include "vt/key_sequence.h"
 #include "pc/keyboard.h"
 
-namespace host {
+namespace vt {
 
 class KeyDecoder {
  public:
@@ -75,4 +75,4 @@ class KeyDecoder {
   std::deque<TerminalReply> replies_;
 };
 
-}  // namespace host
+}  // namespace vt

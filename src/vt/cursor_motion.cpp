@@ -1,7 +1,7 @@
-#include "host/cursor_motion.h"
+#include "vt/cursor_motion.h"
 
 
-namespace host {
+namespace vt {
 
 namespace {
 std::string Absolute(pc::Position to) {
@@ -46,4 +46,4 @@ std::string CursorMove(std::optional<pc::Position> from, pc::Position to) {
   return best;
 }
 
-}  // namespace host
+}  // namespace vt

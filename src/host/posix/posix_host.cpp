@@ -1,4 +1,4 @@
-#include "host/posix_host.h"
+#include "host/posix/posix_host.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,8 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "host/host_exit.h"
-#include "host/signals.h"
+#include "host/posix/host_exit.h"
+#include "host/posix/signals.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -25,19 +25,19 @@ constexpr int kSynchronizedOutputMode = 2026;
 constexpr std::string_view kKittyPush = "\x1b[>1u";              // Escape and Alt keys unambiguous
 constexpr std::string_view kKittyPop = "\x1b[<u";
 
-ColourMode ColourModeOfEnvironment() {
+vt::ColourMode ColourModeOfEnvironment() {
   const char* colorterm = std::getenv("COLORTERM");
   const std::string_view value = colorterm ? colorterm : "";
-  return value == "truecolor" || value == "24bit" ? ColourMode::kTrueColour : ColourMode::kStandard16;
+  return value == "truecolor" || value == "24bit" ? vt::ColourMode::kTrueColour : vt::ColourMode::kStandard16;
 }
 }  // namespace
 
-PosixHost::PosixHost() : presenter_(ColourModeOfEnvironment(), WindowSize{}) {
+PosixHost::PosixHost() : presenter_(ColourModeOfEnvironment(), vt::WindowSize{}) {
   signals::Install();
   screen_ = terminal_.Open() && raw_.Enter(terminal_.fd());
   if (screen_) {
     presenter_.Resize(terminal_.Size());
-    decoder_ = KeyDecoder(raw_.found().c_cc[VERASE]);
+    decoder_ = vt::KeyDecoder(raw_.found().c_cc[VERASE]);
   }
   decoder_clock_ = Clock::now();
   stdin_is_terminal_ = terminal_.Is(STDIN_FILENO);
@@ -187,20 +187,20 @@ void PosixHost::ReadKeys() {
   }
   // The decoder counts whole milliseconds; the rest of one carries over to the next look.
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - decoder_clock_);
-  decoder_.Tick(static_cast<int>(std::min<std::chrono::milliseconds::rep>(elapsed.count(), KeyDecoder::kEscapeWaitMs)));
+  decoder_.Tick(static_cast<int>(std::min<std::chrono::milliseconds::rep>(elapsed.count(), vt::KeyDecoder::kEscapeWaitMs)));
   decoder_clock_ += elapsed;
 }
 
-void PosixHost::TakeReply(const TerminalReply& reply) {
-  if (reply.kind == TerminalReply::Kind::kPrivateMode && reply.value == kSynchronizedOutputMode && !answered_) {
+void PosixHost::TakeReply(const vt::TerminalReply& reply) {
+  if (reply.kind == vt::TerminalReply::Kind::kPrivateMode && reply.value == kSynchronizedOutputMode && !answered_) {
     synchronized_answered_ = true;
     presenter_.SetSynchronizedOutput(reply.setting == 1 || reply.setting == 2);
   }
-  if (reply.kind == TerminalReply::Kind::kDeviceAttributes && !answered_) {
+  if (reply.kind == vt::TerminalReply::Kind::kDeviceAttributes && !answered_) {
     answered_ = true;
     if (!synchronized_answered_) presenter_.SetSynchronizedOutput(false);  // the question was not understood
   }
-  if (reply.kind != TerminalReply::Kind::kKittyFlags || kitty_) return;
+  if (reply.kind != vt::TerminalReply::Kind::kKittyFlags || kitty_) return;
   kitty_ = true;
   Send(kKittyPush);
   kitty_pushed_ = true;

@@ -8,7 +8,7 @@
 
 #include "pc/video.h"
 
-namespace host {
+namespace vt {
 
 // The shortest sequence from `from` (nullopt: where the cursor is is not known) to
 // `to`; empty when they are the same.
@@ -20,4 +20,4 @@ inline void AppendCursorMove(std::optional<pc::Position> from, pc::Position to, 
 // CSI `count` `final_byte`, the count left out where it is 1.
 std::string Csi(int count, char final_byte);
 
-}  // namespace host
+}  // namespace vt

@@ -1,12 +1,19 @@
-#include "host/key_decoder.h"
+#include "vt/key_decoder.h"
 
 #include <array>
 #include <string_view>
 
-#include "host/key_table.h"
+#include "pc/bios_keys.h"
 #include "pc/code_page_437.h"
 
-namespace host {
+namespace vt {
+
+// The PC keyboard's own names for its keys and events.
+using pc::BiosEvent;
+using pc::Key;
+using pc::Columns;
+using pc::KeyPress;
+using pc::TypedCharacter;
 
 namespace {
 
@@ -222,4 +229,4 @@ void KeyDecoder::Emit(std::optional<pc::KeyEvent> event) {
   if (event) events_.push_back(*event);
 }
 
-}  // namespace host
+}  // namespace vt

@@ -1,8 +1,8 @@
 // qvxnfo: the program, on its machine, on this computer.
 #include "app/program.h"
-#include "host/host_exit.h"
-#include "host/posix_host.h"
-#include "host/signals.h"
+#include "host/posix/host_exit.h"
+#include "host/posix/posix_host.h"
+#include "host/posix/signals.h"
 #include "pc/machine.h"
 
 int main() {

@@ -1,4 +1,4 @@
-#include "host/key_decoder.h"
+#include "vt/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@ void PrintTo(const KeyEvent& event, std::ostream* out) {
 
 namespace {
 
-using host::KeyDecoder;
-using host::TerminalReply;
+using vt::KeyDecoder;
+using vt::TerminalReply;
 using pc::KeyEvent;
 using Kind = TerminalReply::Kind;
 

@@ -9,7 +9,7 @@
 
 #include "pc/keyboard.h"
 
-namespace host {
+namespace vt {
 
 // An answer the terminal sent on its own account; never a key.
 struct TerminalReply {
@@ -72,4 +72,4 @@ class ControlSequence {
 // ESC [ [ final: the Linux console's F1 to F5; none for another final.
 std::optional<pc::KeyEvent> LinuxFunctionKey(std::uint8_t final, bool alt);
 
-}  // namespace host
+}  // namespace vt

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "host/key_decoder.h"
-#include "host/presenter.h"
-#include "host/raw_mode.h"
-#include "host/terminal.h"
+#include "vt/key_decoder.h"
+#include "vt/presenter.h"
+#include "host/posix/raw_mode.h"
+#include "host/posix/terminal.h"
 #include "pc/host.h"
 
 namespace host {
@@ -48,7 +48,7 @@ class PosixHost : public pc::Host {
   void AskAboutTerminal(std::string& out);
   void ReadKeys();
   void Deliver(pc::Keyboard* keyboard);
-  void TakeReply(const TerminalReply& reply);
+  void TakeReply(const vt::TerminalReply& reply);
   void AwaitAnswer();
   int WaitMs(Wait wait, Clock::time_point deadline) const;
   std::string_view KittyPop() const;
@@ -63,14 +63,14 @@ class PosixHost : public pc::Host {
   const pc::Machine* machine_ = nullptr;
   Terminal terminal_;
   RawMode raw_;
-  Presenter presenter_;
+  vt::Presenter presenter_;
   bool screen_ = false;          // the terminal is there and in raw mode: present on it
   bool stdin_is_terminal_ = false;
   bool stdout_is_terminal_ = false;
   bool stdout_closed_ = false;   // EPIPE: the reader has gone, the rest is dropped
   bool finished_ = false;
   int bells_rung_ = 0;           // of the console's BELs
-  KeyDecoder decoder_;
+  vt::KeyDecoder decoder_;
   Clock::time_point decoder_clock_;  // up to here the decoder has been told the time
   bool asked_ = false;           // the start-up queries went out
   bool answered_ = false;        // the device attributes came back: no answer is still due

@@ -1,10 +1,19 @@
-#include "host/key_sequence.h"
+#include "vt/key_sequence.h"
 
 #include <algorithm>
 
-#include "host/key_table.h"
+#include "pc/bios_keys.h"
 
-namespace host {
+namespace vt {
+
+// The PC keyboard's own names for its keys and events.
+using pc::KeyColumns;
+using pc::Modifiers;
+using pc::BiosEvent;
+using pc::Key;
+using pc::Columns;
+using pc::KeyPress;
+using pc::TypedCharacter;
 
 namespace {
 
@@ -245,4 +254,4 @@ std::optional<pc::KeyEvent> LinuxFunctionKey(std::uint8_t final, bool alt) {
   return BiosEvent(Columns(key->key), {.alt = alt});
 }
 
-}  // namespace host
+}  // namespace vt

@@ -1,4 +1,4 @@
-#include "host/raw_mode.h"
+#include "host/posix/raw_mode.h"
 
 #include <gtest/gtest.h>
 

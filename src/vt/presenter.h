@@ -10,17 +10,12 @@
 #include <optional>
 #include <string>
 
-#include "host/cga_palette.h"
-#include "host/terminal_pen.h"
+#include "vt/cga_palette.h"
+#include "vt/terminal_pen.h"
+#include "vt/window_size.h"
 #include "pc/video.h"
 
-namespace host {
-
-struct WindowSize {
-  int columns = pc::Video::kColumns;
-  int rows = pc::Video::kRows;
-  friend bool operator==(const WindowSize&, const WindowSize&) = default;
-};
+namespace vt {
 
 class Presenter {
  public:
@@ -119,4 +114,4 @@ class Presenter {
   std::optional<bool> cursor_shown_;             // nullopt: not known
 };
 
-}  // namespace host
+}  // namespace vt

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "host/cga_palette.h"
+#include "vt/cga_palette.h"
 
-namespace host {
+namespace vt {
 
 class TerminalPen {
  public:
@@ -37,4 +37,4 @@ class TerminalPen {
   bool blink_ = false;
 };
 
-}  // namespace host
+}  // namespace vt

@@ -1,4 +1,4 @@
-#include "host/terminal.h"
+#include "host/posix/terminal.h"
 
 #include <array>
 #include <cerrno>
@@ -7,7 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "host/signals.h"
+#include "host/posix/signals.h"
 
 namespace host {
 
@@ -28,7 +28,7 @@ bool Terminal::Is(int fd) const {
   return fd_ >= 0 && isatty(fd) == 1 && tcgetpgrp(fd) != -1;
 }
 
-WindowSize Terminal::Size() const {
+vt::WindowSize Terminal::Size() const {
   winsize size{};
   if (fd_ < 0 || ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return {};
   return {size.ws_col, size.ws_row};

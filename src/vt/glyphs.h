@@ -8,7 +8,7 @@
 
 #include "pc/code_page_437.h"
 
-namespace host {
+namespace vt {
 
 struct Utf8Glyph {
   std::array<char, 4> bytes{};
@@ -52,4 +52,4 @@ constexpr std::array<Utf8Glyph, 256> MakeGlyphTable() {
 // Index: the character byte.
 inline constexpr std::array<Utf8Glyph, 256> kUtf8Glyphs = detail::MakeGlyphTable();
 
-}  // namespace host
+}  // namespace vt

@@ -1,21 +1,21 @@
-#include "host/presenter.h"
+#include "vt/presenter.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "host/cursor_motion.h"
-#include "host/glyphs.h"
+#include "vt/cursor_motion.h"
+#include "vt/glyphs.h"
 #include "terminal_model.h"
-#include "host/terminal_pen.h"
+#include "vt/terminal_pen.h"
 #include "pc/code_page_437.h"
 
-namespace host {
+namespace vt {
 namespace {
 
-using host_test::Pen;
-using host_test::TerminalModel;
+using vt_test::Pen;
+using vt_test::TerminalModel;
 
 // The CGA palette as a person checks it: 24-bit values, then the standard colours.
 constexpr int kRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -35,7 +35,7 @@ char32_t GlyphOf(std::uint8_t character) {
 }
 
 // Whether a person sees `cell` in `shown`: a blank shows only its background.
-bool LooksLike(const host_test::ModelCell& shown, pc::Cell cell, ColourMode mode) {
+bool LooksLike(const vt_test::ModelCell& shown, pc::Cell cell, ColourMode mode) {
   const Pen pen = PenOf(cell.attribute, mode);
   if (shown.glyph != GlyphOf(cell.character)) return false;
   return shown.glyph == U' ' ? shown.pen.background == pen.background : shown.pen == pen;
@@ -417,4 +417,4 @@ INSTANTIATE_TEST_SUITE_P(BothColourModes, PresenterTest,
                          [](const auto& info) { return info.param == ColourMode::kTrueColour ? "TrueColour" : "Standard16"; });
 
 }  // namespace
-}  // namespace host
+}  // namespace vt

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/program.h"
-#include "host/presenter.h"
+#include "vt/presenter.h"
 #include "support/test_host.h"
 
 int main() {
@@ -16,16 +16,16 @@ int main() {
   } catch (const testing_support::ScriptExhausted&) {
     // The program waits for its first key: its first screen is drawn.
   }
-  for (const auto mode : {host::ColourMode::kStandard16, host::ColourMode::kTrueColour}) {
+  for (const auto mode : {vt::ColourMode::kStandard16, vt::ColourMode::kTrueColour}) {
     pc::Video video = test.machine.video;
-    host::Presenter presenter(mode, {});
+    vt::Presenter presenter(mode, {});
     std::string full;
     presenter.Frame(video, full);
     for (int column = 0; column < 79; ++column) video.at(11, column).character = "0123456789"[column % 10];
     std::string row;
     presenter.Frame(video, row);
     std::printf("%s: full frame %zu bytes, one row rewritten %zu bytes\n",
-                mode == host::ColourMode::kTrueColour ? "24-bit colour" : "16 colours", full.size(), row.size());
+                mode == vt::ColourMode::kTrueColour ? "24-bit colour" : "16 colours", full.size(), row.size());
   }
   return 0;
 }

@@ -4,7 +4,7 @@
 
 #include "support/utf8.h"
 
-namespace host_test {
+namespace vt_test {
 
 namespace {
 std::vector<int> SplitParameters(std::string_view text) {
@@ -244,4 +244,4 @@ void TerminalModel::Glyph(char32_t glyph) {
   if (column_ + 1 < columns_) ++column_;
 }
 
-}  // namespace host_test
+}  // namespace vt_test

@@ -1,13 +1,13 @@
-#include "host/presenter.h"
+#include "vt/presenter.h"
 
 #include <algorithm>
 #include <limits>
 #include <string_view>
 
-#include "host/cursor_motion.h"
-#include "host/glyphs.h"
+#include "vt/cursor_motion.h"
+#include "vt/glyphs.h"
 
-namespace host {
+namespace vt {
 
 namespace {
 constexpr std::string_view kBeginUpdate = "\x1b[?2026h";  // the terminal holds the frame back...
@@ -397,4 +397,4 @@ void Presenter::Leave(const pc::Video& video, std::uint8_t rendition, std::strin
   acquired_ = false;
 }
 
-}  // namespace host
+}  // namespace vt

@@ -9,7 +9,7 @@
 
 #include "pc/keyboard.h"
 
-namespace host {
+namespace pc {
 
 // A key event as the BIOS packs it: scan code << 8 | character. 0: the BIOS gives none.
 using BiosWord = std::uint16_t;
@@ -188,4 +188,4 @@ constexpr std::optional<KeyPress> TypedCharacter(std::uint8_t c) {
   return std::nullopt;
 }
 
-}  // namespace host
+}  // namespace pc
