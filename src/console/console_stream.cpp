@@ -53,7 +53,6 @@ void ConsoleStreams::OpenConsoleStream(int channel) {
   if (!machine_.dos.Allocate(kStreamRecordBytes)) Fail(ErrorNumber::kOutOfMemory);
   ConsoleStream& stream = streams_[channel];
   stream.handle = handle;
-  stream.device_name = path;
 
   const auto info = machine_.dos.GetDeviceInformation(handle);
   if (!info.ok()) Fail(ErrorNumber::kDeviceIoError);

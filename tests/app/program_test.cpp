@@ -119,13 +119,13 @@ TEST_F(ProgramTest, EndGivesBackBreakCheckingVectorsAndTheCursorShape) {
   dos.SetBreakChecking(true);
   const auto original = std::make_shared<const std::function<void(const pc::CriticalError&)>>(
       [](const pc::CriticalError&) {});
-  dos.SetVector(0x24, original);
+  dos.SetVector(pc::interrupt_vector::kCriticalError, original);
   video.SetCursorShape({0x20, 0x00});  // hidden before the start
   Type({kSpace, kEscape});
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(dos.BreakChecking());
-  EXPECT_EQ(dos.GetVector(0x24), original);
-  EXPECT_EQ(dos.GetVector(0x00), nullptr);
+  EXPECT_EQ(dos.GetVector(pc::interrupt_vector::kCriticalError), original);
+  EXPECT_EQ(dos.GetVector(pc::interrupt_vector::kDivideError), nullptr);
   EXPECT_EQ(video.cursor_shape(), (pc::CursorShape{7, 7}));
 }
 
