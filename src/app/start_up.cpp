@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "console/program_exit.h"
-#include "console/standard_handles.h"
 
 namespace app {
 
@@ -56,8 +55,7 @@ std::optional<int> CheckVersion(pc::Machine& machine) {
 
 StartUp::StartUp(pc::Machine& machine)
     : machine_(machine),
-      stdin_is_console_(console::IsConsole(machine.dos, pc::Dos::kStdin)),
-      stdout_is_console_(console::IsConsole(machine.dos, pc::Dos::kStdout)),
+      standard_handles_(console::StandardHandles::Of(machine.dos)),
       break_checking_(machine.dos.BreakChecking()),
       divide_error_(machine.dos.GetVector(vectors::kDivideError)),
       overflow_(machine.dos.GetVector(vectors::kOverflow)),

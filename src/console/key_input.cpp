@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "console/program_exit.h"
-#include "console/standard_handles.h"
 
 namespace console {
 
@@ -55,9 +54,9 @@ KeyString UpperCase(std::string_view s) {
   return upper;
 }
 
-KeyInput::KeyInput(pc::Machine& machine)
+KeyInput::KeyInput(pc::Machine& machine, const StandardHandles& handles)
     : machine_(machine),
-      redirected_(!IsConsole(machine.dos, pc::Dos::kStdin)),
+      redirected_(!handles.input_is_console),
       services_(SettleServices(machine.keyboard)) {}
 
 KeyString KeyInput::PollKey() { return redirected_ ? ReadRedirectedByte() : PollKeyboard(); }

@@ -46,7 +46,7 @@ TEST(KeyInputTest, EventsBecomeKeyStrings) {
       testing_support::TestMachine m;
       m.host.enhanced_keyboard = enhanced;
       pc::Machine machine(m.host);
-      console::KeyInput keys(machine);
+      console::KeyInput keys(machine, {});
       machine.keyboard.Push(c.event);
       EXPECT_EQ(keys.PollKey(), enhanced ? c.enhanced : c.standard)
           << (enhanced ? "enhanced " : "standard ") << int(c.event.character) << "/" << int(c.event.scan);
@@ -57,7 +57,7 @@ TEST(KeyInputTest, EventsBecomeKeyStrings) {
 
 TEST(KeyInputTest, CtrlBreakIsSkippedWithinTheSamePoll) {
   testing_support::TestMachine m;
-  console::KeyInput keys(m.machine);
+  console::KeyInput keys(m.machine, {});
   m.machine.keyboard.Push({0, 0});
   m.machine.keyboard.Push({0, 0});
   m.machine.keyboard.Push({0, 0x48});
@@ -85,7 +85,7 @@ TEST(KeyInputTest, RedirectedInputGivesEveryByteThenEndsTheProgram) {
   m.host.stdin_is_console = false;
   m.host.Input("\0\xFD\xFE\xE0"s);
   pc::Machine machine(m.host);
-  console::KeyInput keys(machine);
+  console::KeyInput keys(machine, console::StandardHandles::Of(machine.dos));
   ASSERT_TRUE(keys.redirected());
   for (const KeyString& expected : {"\0"s, "\xFD"s, "\xFE"s, "\xE0"s}) EXPECT_EQ(keys.PollKey(), expected);
   EXPECT_THROW(keys.PollKey(), console::ProgramEnd);
