@@ -1,5 +1,6 @@
 // What the program does before its first screen and gives back at its end: the
-// version check, the state recorded at start (standard handles, break setting, vectors), break checking switched off, and the
+// version check, the state recorded at start (whether handles 0 and 1 are the
+// console, the break setting, the vectors), break checking switched off, and the
 // divide-error, overflow and critical-error interrupts taken over.
 #pragma once
 

@@ -55,6 +55,26 @@ TEST(KeyInputTest, EventsBecomeKeyStrings) {
   }
 }
 
+// F11 reaches the program only under the enhanced services: those need the enhanced
+// keyboard and a model that has them, the AT and its successors or the XT.
+TEST(KeyInputTest, ServicesFollowTheKeyboardAndTheModelByte) {
+  struct Case {
+    bool enhanced_keyboard;
+    std::uint8_t model;
+    bool enhanced_services;
+  };
+  for (const Case& c : {Case{true, 0xFC, true}, Case{true, 0xF8, true}, Case{true, 0xFE, true},
+                        Case{true, 0xFD, false}, Case{true, 0xFF, false}, Case{false, 0xFC, false}}) {
+    testing_support::TestMachine m;
+    m.host.enhanced_keyboard = c.enhanced_keyboard;
+    pc::Machine machine(m.host);
+    machine.model_byte = c.model;
+    console::KeyInput keys(machine, {});
+    machine.keyboard.Push({0x00, 0x85});
+    EXPECT_EQ(keys.PollKey(), c.enhanced_services ? Ext(0x85) : "") << int{c.model} << " " << c.enhanced_keyboard;
+  }
+}
+
 TEST(KeyInputTest, CtrlBreakIsSkippedWithinTheSamePoll) {
   testing_support::TestMachine m;
   console::KeyInput keys(m.machine, {});
