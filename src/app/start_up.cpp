@@ -11,6 +11,8 @@ namespace {
 using console::ErrorNumber;
 namespace vectors = pc::interrupt_vector;
 
+constexpr console::Module kModule{2};  // this file's segment in the fatal report
+
 // What a device error reported through interrupt 24h becomes, by the driver's code.
 ErrorNumber FromCriticalError(const pc::CriticalError& error) {
   switch (error.code) {
@@ -62,12 +64,12 @@ StartUp::StartUp(pc::Machine& machine)
       critical_error_(machine.dos.GetVector(vectors::kCriticalError)) {
   machine.dos.SetBreakChecking(false);
   machine.dos.SetVector(vectors::kDivideError, Handler([](const pc::CriticalError&) {
-                          console::Fail(ErrorNumber::kDivisionByZero);
+                          console::Fail(ErrorNumber::kDivisionByZero, kModule);
                         }));
   machine.dos.SetVector(vectors::kOverflow,
-                        Handler([](const pc::CriticalError&) { console::Fail(ErrorNumber::kOverflow); }));
+                        Handler([](const pc::CriticalError&) { console::Fail(ErrorNumber::kOverflow, kModule); }));
   machine.dos.SetVector(vectors::kCriticalError,
-                        Handler([](const pc::CriticalError& e) { console::Fail(FromCriticalError(e)); }));
+                        Handler([](const pc::CriticalError& e) { console::Fail(FromCriticalError(e), kModule); }));
 }
 
 void StartUp::GiveBack() {

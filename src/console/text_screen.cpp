@@ -8,6 +8,7 @@
 namespace console {
 
 namespace {
+constexpr Module kModule{4};  // this file's segment in the fatal report
 constexpr int kBackground = 0;  // nothing in the program changes it
 constexpr std::uint8_t kBlinkBit = 0x80;
 }  // namespace
@@ -35,12 +36,12 @@ void TextScreen::ClearScreen() {
 }
 
 void TextScreen::SetForeground(int n) {
-  if (n < 0 || n > 31) Fail(ErrorNumber::kIllegalFunctionCall);
+  if (n < 0 || n > 31) Fail(ErrorNumber::kIllegalFunctionCall, kModule);
   attribute_ = static_cast<std::uint8_t>(kBackground * 16 + (n < 16 ? n : (n - 16) | kBlinkBit));
 }
 
 void TextScreen::Locate(int row, int column) {
-  if (row < 1 || row > rows_ || column < 1 || column > columns_) Fail(ErrorNumber::kIllegalFunctionCall);
+  if (row < 1 || row > rows_ || column < 1 || column > columns_) Fail(ErrorNumber::kIllegalFunctionCall, kModule);
   row_ = row;
   column_ = column;
   MoveCursorToPrintPosition();
