@@ -129,6 +129,27 @@ TEST_F(ProgramTest, EndGivesBackBreakCheckingVectorsAndTheCursorShape) {
   EXPECT_EQ(video.cursor_shape(), (pc::CursorShape{7, 7}));
 }
 
+// A host that cannot go on throws its exit from a wait; it passes through the
+// program untouched: no report, no end steps, the screen as it stood.
+TEST(ProgramHostExitTest, AHostsExitReachesTheEntryUntouched) {
+  struct EndingHost : testing_support::TestHost {
+    void PumpKeys(pc::Keyboard&, Wait wait) override {
+      if (wait != Wait::kNo) throw pc::HostExit{15};
+    }
+  } host;
+  host.stdout_is_console = false;  // where a report would go
+  pc::Machine machine(host);
+  try {
+    app::RunQvxnfo(machine);
+    ADD_FAILURE() << "the program returned";
+  } catch (const pc::HostExit& exit) {
+    EXPECT_EQ(exit.signal, 15);
+  }
+  EXPECT_EQ(host.stdout_bytes, "");
+  EXPECT_EQ(machine.video.at(0, 0).character, 0xDB);  // the intro, waiting for its key
+  EXPECT_FALSE(machine.video.cursor_visible());
+}
+
 TEST(ProgramFatalTest, ReportGoesToRedirectedOutputWithoutPromptAndEndsNonZero) {
   testing_support::TestHost host;
   host.stdout_is_console = false;
