@@ -27,9 +27,9 @@
 // Ending a run that cannot go on. When a signal ends the process, the terminal
 // (console, page) goes away, or the program waits for a key that can never come,
 // the host throws HostExit from whichever of ReadStdinByte, WriteStdout or PumpKeys
-// it is in. The program and the machine catch only their own two ends (the normal
-// end and the fatal error report), so it passes through them untouched, leaving
-// the machine as it stood, up to the entry, which alone catches it.
+// it is in. The machine catches nothing and the program only its own two ends (the
+// normal end and the fatal error report), so it passes through both untouched,
+// leaving the machine as it stood, up to the entry, which alone catches it.
 //
 // The entry, each host's main, in this order:
 //
