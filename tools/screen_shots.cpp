@@ -46,6 +46,7 @@ class ScriptedHost : public pc::Host {
     keyboard.Push(keys_.front());
     keys_.pop_front();
   }
+  void Finish() override {}  // the last screen is dumped from the machine
 
  private:
   const pc::Machine* machine_ = nullptr;

@@ -28,24 +28,6 @@ constexpr std::array<std::pair<int, std::string_view>, 18> kMessages = {{
     {76, "Path not found"},
 }};
 
-// The program's modules in a fixed order: a report's segment is the position here.
-// Append new modules at the end so that earlier reports keep their meaning.
-constexpr std::array<std::string_view, 9> kModules = {
-    "app/program.cpp",       "app/start_up.cpp",     "console/console_stream.cpp", "console/text_screen.cpp",
-    "console/key_input.cpp", "viewer/info_text.cpp", "viewer/viewer.cpp",          "screens/intro.cpp",
-    "screens/outro.cpp",
-};
-
-int ModuleNumber(std::string_view file) {
-  for (std::size_t i = 0; i < kModules.size(); ++i) {
-    const std::string_view module = kModules[i];
-    if (file.size() >= module.size() && file.substr(file.size() - module.size()) == module &&
-        (file.size() == module.size() || file[file.size() - module.size() - 1] == '/'))
-      return static_cast<int>(i + 1);
-  }
-  return 0;
-}
-
 constexpr std::string_view kModuleName = "QVXNFO";
 }  // namespace
 
@@ -57,7 +39,7 @@ std::string_view ErrorMessage(int number) {
 
 std::string ErrorPlace(const console::SourcePlace& where) {
   char place[10];
-  std::snprintf(place, sizeof place, "%04X:%04X", ModuleNumber(where.file) & 0xFFFF,
+  std::snprintf(place, sizeof place, "%04X:%04X", static_cast<unsigned>(where.module.number),
                 static_cast<unsigned>(where.line) & 0xFFFF);
   return place;
 }

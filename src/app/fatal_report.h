@@ -12,9 +12,9 @@ namespace app {
 // The message for an error number; "Unprintable error" for one without its own.
 std::string_view ErrorMessage(int number);
 
-// "SSSS:OOOO": the segment is the number of the source module (see kModules in the
-// .cpp, counted from 1; 0000 for a place outside them), the offset its line. The
-// same on every run, and a maintainer finds the operation from it.
+// "SSSS:OOOO": the segment is the number of the module that failed (its kModule),
+// the offset the line of the failing operation there. The same on every run and in
+// every build, and a maintainer finds the operation from it.
 std::string ErrorPlace(const console::SourcePlace& where);
 
 // CR LF, the message, " in module QVXNFO   at address SSSS:OOOO", CR LF.

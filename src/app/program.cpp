@@ -19,9 +19,9 @@ int RunQvxnfo(pc::Machine& machine) {
 Program::Program(pc::Machine& machine)
     : machine_(machine),
       start_up_(machine),
-      screen_(machine),
+      screen_(machine, start_up_.standard_handles()),
       streams_(machine),
-      keys_(machine),
+      keys_(machine, start_up_.standard_handles()),
       viewer_(screen_, keys_, machine.dos, viewer::kDocumentLines) {}
 
 int Program::Run() {
@@ -67,7 +67,8 @@ int Program::Report(const console::FatalError& error) {
   } catch (const console::FatalError& again) {
     return Report(again);  // each stream leaves the table before its close, so this ends
   }
-  if (start_up_.stdin_is_console() && start_up_.stdout_is_console()) PromptForKey();
+  const console::StandardHandles& handles = start_up_.standard_handles();
+  if (handles.input_is_console && handles.output_is_console) PromptForKey();
   FinalSteps();
   return kFatalExitCode;
 }

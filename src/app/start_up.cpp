@@ -4,16 +4,14 @@
 #include <string_view>
 
 #include "console/program_exit.h"
-#include "console/standard_handles.h"
 
 namespace app {
 
 namespace {
 using console::ErrorNumber;
+namespace vectors = pc::interrupt_vector;
 
-constexpr std::uint8_t kDivideErrorVector = 0x00;
-constexpr std::uint8_t kOverflowVector = 0x04;
-constexpr std::uint8_t kCriticalErrorVector = 0x24;
+constexpr console::Module kModule{2};  // this file's segment in the fatal report
 
 // What a device error reported through interrupt 24h becomes, by the driver's code.
 ErrorNumber FromCriticalError(const pc::CriticalError& error) {
@@ -59,26 +57,25 @@ std::optional<int> CheckVersion(pc::Machine& machine) {
 
 StartUp::StartUp(pc::Machine& machine)
     : machine_(machine),
-      stdin_is_console_(console::IsConsole(machine.dos, pc::Dos::kStdin)),
-      stdout_is_console_(console::IsConsole(machine.dos, pc::Dos::kStdout)),
+      standard_handles_(console::StandardHandles::Of(machine.dos)),
       break_checking_(machine.dos.BreakChecking()),
-      divide_error_(machine.dos.GetVector(kDivideErrorVector)),
-      overflow_(machine.dos.GetVector(kOverflowVector)),
-      critical_error_(machine.dos.GetVector(kCriticalErrorVector)) {
+      divide_error_(machine.dos.GetVector(vectors::kDivideError)),
+      overflow_(machine.dos.GetVector(vectors::kOverflow)),
+      critical_error_(machine.dos.GetVector(vectors::kCriticalError)) {
   machine.dos.SetBreakChecking(false);
-  machine.dos.SetVector(kDivideErrorVector, Handler([](const pc::CriticalError&) {
-                          console::Fail(ErrorNumber::kDivisionByZero);
+  machine.dos.SetVector(vectors::kDivideError, Handler([](const pc::CriticalError&) {
+                          console::Fail(ErrorNumber::kDivisionByZero, kModule);
                         }));
-  machine.dos.SetVector(kOverflowVector,
-                        Handler([](const pc::CriticalError&) { console::Fail(ErrorNumber::kOverflow); }));
-  machine.dos.SetVector(kCriticalErrorVector,
-                        Handler([](const pc::CriticalError& e) { console::Fail(FromCriticalError(e)); }));
+  machine.dos.SetVector(vectors::kOverflow,
+                        Handler([](const pc::CriticalError&) { console::Fail(ErrorNumber::kOverflow, kModule); }));
+  machine.dos.SetVector(vectors::kCriticalError,
+                        Handler([](const pc::CriticalError& e) { console::Fail(FromCriticalError(e), kModule); }));
 }
 
 void StartUp::GiveBack() {
-  machine_.dos.SetVector(kDivideErrorVector, divide_error_);
-  machine_.dos.SetVector(kOverflowVector, overflow_);
-  machine_.dos.SetVector(kCriticalErrorVector, critical_error_);
+  machine_.dos.SetVector(vectors::kDivideError, divide_error_);
+  machine_.dos.SetVector(vectors::kOverflow, overflow_);
+  machine_.dos.SetVector(vectors::kCriticalError, critical_error_);
   machine_.dos.SetBreakChecking(break_checking_);
 }
 

@@ -1,11 +1,13 @@
 // What the program does before its first screen and gives back at its end: the
-// version check, the state recorded at start, break checking switched off, and the
+// version check, the state recorded at start (whether handles 0 and 1 are the
+// console, the break setting, the vectors), break checking switched off, and the
 // divide-error, overflow and critical-error interrupts taken over.
 #pragma once
 
 #include <optional>
 #include <string_view>
 
+#include "console/standard_handles.h"
 #include "pc/machine.h"
 
 namespace app {
@@ -23,13 +25,11 @@ class StartUp {
   // Gives back the vectors and the break setting found at start.
   void GiveBack();
 
-  bool stdin_is_console() const { return stdin_is_console_; }
-  bool stdout_is_console() const { return stdout_is_console_; }
+  const console::StandardHandles& standard_handles() const { return standard_handles_; }
 
  private:
   pc::Machine& machine_;
-  const bool stdin_is_console_;
-  const bool stdout_is_console_;
+  const console::StandardHandles standard_handles_;  // asked here once for the whole run
   const bool break_checking_;                // the setting found at start
   pc::InterruptHandler divide_error_;        // the handlers found at start
   pc::InterruptHandler overflow_;

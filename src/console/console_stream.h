@@ -27,7 +27,6 @@ class ConsoleStreams {
  private:
   struct ConsoleStream {
     std::uint16_t handle = 0;
-    std::string device_name;       // the completed name it was opened by
     bool character_device = false;
     bool console_output = false;
     std::optional<std::uint8_t> pending;  // the one byte held between two requests

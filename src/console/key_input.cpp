@@ -4,14 +4,11 @@
 #include <utility>
 
 #include "console/program_exit.h"
-#include "console/standard_handles.h"
 
 namespace console {
 
 namespace {
 constexpr std::uint8_t kNoKeyCharacter = 0xFD;
-constexpr std::uint8_t kModelAt = 0xFC;
-constexpr std::uint8_t kModelXt = 0xFE;
 
 // Scan codes of the extended keys that reach the program, first and last of each run.
 constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 17> kDeliveredScanCodes = {{
@@ -40,10 +37,10 @@ bool IsDelivered(std::uint8_t scan) {
   return false;
 }
 
-pc::KeyboardServices SettleServices(const pc::Keyboard& keyboard) {
-  const bool enhanced_keyboard = (keyboard.status_byte_3() & pc::Keyboard::kEnhancedKeyboardBit) != 0;
-  const std::uint8_t model = pc::Keyboard::kModelByte;
-  const bool model_has_them = model <= kModelAt || model == kModelXt;
+pc::KeyboardServices SettleServices(const pc::Machine& machine) {
+  const bool enhanced_keyboard = (machine.keyboard.status_byte_3() & pc::Keyboard::kEnhancedKeyboardBit) != 0;
+  const std::uint8_t model = machine.model_byte;
+  const bool model_has_them = model <= pc::kModelAt || model == pc::kModelXt;
   return enhanced_keyboard && model_has_them ? pc::KeyboardServices::kEnhanced : pc::KeyboardServices::kStandard;
 }
 }  // namespace
@@ -55,10 +52,10 @@ KeyString UpperCase(std::string_view s) {
   return upper;
 }
 
-KeyInput::KeyInput(pc::Machine& machine)
+KeyInput::KeyInput(pc::Machine& machine, const StandardHandles& handles)
     : machine_(machine),
-      redirected_(!IsConsole(machine.dos, pc::Dos::kStdin)),
-      services_(SettleServices(machine.keyboard)) {}
+      redirected_(!handles.input_is_console),
+      services_(SettleServices(machine)) {}
 
 KeyString KeyInput::PollKey() { return redirected_ ? ReadRedirectedByte() : PollKeyboard(); }
 

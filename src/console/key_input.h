@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/standard_handles.h"
 #include "pc/machine.h"
 
 namespace console {
@@ -18,14 +19,13 @@ KeyString UpperCase(std::string_view s);
 
 class KeyInput {
  public:
-  // Settles, once, whether keys come from the keyboard or from redirected input,
-  // and which keyboard services to use.
-  explicit KeyInput(pc::Machine& machine);
+  // Keys come from the keyboard or from redirected input as the start-up found
+  // handle 0; the keyboard services are settled here, once.
+  KeyInput(pc::Machine& machine, const StandardHandles& handles);
 
   KeyString PollKey();
 
   bool redirected() const { return redirected_; }
-  pc::KeyboardServices services() const { return services_; }
 
  private:
   KeyString PollKeyboard();

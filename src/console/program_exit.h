@@ -3,6 +3,7 @@
 // the program's entry, which alone catches them.
 #pragma once
 
+#include <cstdint>
 
 namespace console {
 
@@ -28,14 +29,21 @@ enum class ErrorNumber : int {
   kPathNotFound = 76,
 };
 
-// Where in the source a failing operation stands. (Not std::source_location: clang
-// 14 cannot build libstdc++'s, while both compilers have these builtins.)
+// A source file of the program that holds operations that can fail. Its number is
+// the segment of the fatal report's address: each such file declares its own, as
+// kModule beside its code, and passes it with every failure. A number stays with
+// its module through any rename and is never given to another, so that a report
+// keeps its meaning from one build to the next. Given so far: 2 start-up, 3 console
+// stream, 4 text screen, 6 info text; 1, 5, 7, 8 and 9 went to the program, key
+// input, viewer, intro and outro files, which fail only through these. Next: 10.
+struct Module {
+  std::uint16_t number = 0;
+};
+
+// Where a failing operation stands: its module, and its line there.
 struct SourcePlace {
-  const char* file = "";
+  Module module;
   unsigned line = 0;
-  static constexpr SourcePlace Here(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
-    return {file, line};
-  }
 };
 
 struct FatalError {
@@ -45,9 +53,11 @@ struct FatalError {
 
 struct ProgramEnd {};
 
-// Ends the program with the fatal error report.
-[[noreturn]] inline void Fail(ErrorNumber number, SourcePlace where = SourcePlace::Here()) {
-  throw FatalError{static_cast<int>(number), where};
+// Ends the program with the fatal error report; `line` is the caller's. (Not
+// std::source_location: clang 14 cannot build libstdc++'s, while both compilers
+// have this builtin.)
+[[noreturn]] inline void Fail(ErrorNumber number, Module module, unsigned line = __builtin_LINE()) {
+  throw FatalError{static_cast<int>(number), {module, line}};
 }
 
 // Ends the program normally: streams closed, cursor and break setting given back.

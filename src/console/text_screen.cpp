@@ -4,18 +4,20 @@
 #include <string>
 
 #include "console/program_exit.h"
-#include "console/standard_handles.h"
 
 namespace console {
 
 namespace {
+constexpr Module kModule{4};  // this file's segment in the fatal report
 constexpr int kBackground = 0;  // nothing in the program changes it
 constexpr std::uint8_t kBlinkBit = 0x80;
 }  // namespace
 
-TextScreen::TextScreen(pc::Machine& machine)
+TextScreen::TextScreen(pc::Machine& machine, const StandardHandles& handles)
     : machine_(machine),
-      stdout_is_console_(IsConsole(machine.dos, pc::Dos::kStdout)),
+      stdout_is_console_(handles.output_is_console),
+      columns_(machine.video.columns()),
+      rows_(machine.video.rows_minus_one() + 1),
       start_shape_(machine.video.cursor_shape()) {}
 
 void TextScreen::ClearScreen() {
@@ -24,9 +26,9 @@ void TextScreen::ClearScreen() {
     video.LoadDefaultPalette();
     palette_loaded_ = true;
   }
-  video.ScrollUp(0, {0, 0}, {kScrollingRows - 1, kColumns - 1}, attribute_);
-  video.SetCursorPosition({kRows - 1, 0});
-  video.WriteCharacterAndAttribute(' ', attribute_, kColumns);
+  video.ScrollUp(0, {0, 0}, {scrolling_rows() - 1, columns_ - 1}, attribute_);
+  video.SetCursorPosition({rows_ - 1, 0});
+  video.WriteCharacterAndAttribute(' ', attribute_, columns_);
   row_ = 1;
   column_ = 1;
   MoveCursorToPrintPosition();
@@ -34,13 +36,12 @@ void TextScreen::ClearScreen() {
 }
 
 void TextScreen::SetForeground(int n) {
-  if (n < 0 || n > 31) Fail(ErrorNumber::kIllegalFunctionCall);
-  foreground_ = n;
+  if (n < 0 || n > 31) Fail(ErrorNumber::kIllegalFunctionCall, kModule);
   attribute_ = static_cast<std::uint8_t>(kBackground * 16 + (n < 16 ? n : (n - 16) | kBlinkBit));
 }
 
 void TextScreen::Locate(int row, int column) {
-  if (row < 1 || row > kRows || column < 1 || column > kColumns) Fail(ErrorNumber::kIllegalFunctionCall);
+  if (row < 1 || row > rows_ || column < 1 || column > columns_) Fail(ErrorNumber::kIllegalFunctionCall, kModule);
   row_ = row;
   column_ = column;
   MoveCursorToPrintPosition();
@@ -53,12 +54,12 @@ void TextScreen::PrintLine(std::string_view text) {
     machine_.dos.Write(pc::Dos::kStdout, std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
     return;
   }
-  const int room = kColumns + 1 - column_;
+  const int room = columns_ + 1 - column_;
   if (static_cast<int>(text.size()) > room && column_ != 1) LineEnd();
   // Every byte, control bytes included, is stored as its glyph; the cursor moves
   // only with the line ends.
   for (char byte : text) {
-    if (column_ > kColumns) LineEnd();
+    if (column_ > columns_) LineEnd();
     machine_.video.at(row_ - 1, column_ - 1) = pc::Cell{static_cast<std::uint8_t>(byte), attribute_};
     ++column_;
   }
@@ -67,17 +68,17 @@ void TextScreen::PrintLine(std::string_view text) {
 
 void TextScreen::LineEnd() {
   column_ = 1;
-  if (row_ < kScrollingRows) {
+  if (row_ < scrolling_rows()) {
     ++row_;
   } else {
-    machine_.video.ScrollUp(1, {0, 0}, {kScrollingRows - 1, kColumns - 1}, attribute_);
-    row_ = kScrollingRows;
+    machine_.video.ScrollUp(1, {0, 0}, {scrolling_rows() - 1, columns_ - 1}, attribute_);
+    row_ = scrolling_rows();
   }
   MoveCursorToPrintPosition();
 }
 
 void TextScreen::MoveCursorToPrintPosition() {
-  machine_.video.SetCursorPosition({row_ - 1, std::min(column_, kColumns) - 1});
+  machine_.video.SetCursorPosition({row_ - 1, std::min(column_, columns_) - 1});
 }
 
 void TextScreen::RestoreAtEnd() {

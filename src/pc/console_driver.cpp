@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pc/ansi_colours.h"
+
 namespace pc {
 
 namespace {
@@ -9,8 +11,6 @@ constexpr std::uint8_t kEsc = 0x1B;
 constexpr int kLastRow = Video::kRows - 1;
 constexpr int kLastColumn = Video::kColumns - 1;
 constexpr int kParameterCeiling = 9999;  // larger numbers move no further than this
-// ANSI colour order (black, red, green, yellow, blue, magenta, cyan, white) as PC colours.
-constexpr std::array<std::uint8_t, 8> kAnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
 bool IsDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 }  // namespace
@@ -123,9 +123,9 @@ void ConsoleDriver::SelectGraphicRendition() {
     } else if (p == 8) {  // concealed: black on black, bright kept
       attribute_ &= 0x08;
     } else if (p >= 30 && p <= 37) {
-      attribute_ = (attribute_ & 0xF8) | kAnsiToPc[p - 30];
+      attribute_ = (attribute_ & 0xF8) | PcColourOfAnsi(p - 30);
     } else if (p >= 40 && p <= 47) {
-      attribute_ = (attribute_ & 0x8F) | (kAnsiToPc[p - 40] << 4);
+      attribute_ = (attribute_ & 0x8F) | (PcColourOfAnsi(p - 40) << 4);
     }
   }
 }

@@ -13,7 +13,6 @@ namespace {
 constexpr std::uint16_t kConsoleInformation = device_info::kCharacterDevice | 0x0040 | 0x0010 |
                                               device_info::kConsoleOutput | device_info::kConsoleInput;
 constexpr std::uint16_t kFileOnDriveC = 0x0002;
-constexpr std::uint8_t kCriticalErrorVector = 0x24;
 constexpr int kFirstFreeHandle = 5;
 
 std::string UpperCased(std::string_view text) {
@@ -72,6 +71,10 @@ std::optional<Dos::Device> Dos::ReservedDevice(std::string_view path) {
   return std::nullopt;
 }
 
+bool Dos::IsOpen(std::uint16_t handle) const {
+  return handle < kMaxHandles && handles_[handle].device != Device::kNone;
+}
+
 DosResult<std::uint16_t> Dos::Refuse(DosError error) {
   extended_error_ = error;
   return {0, error};
@@ -96,7 +99,7 @@ DosResult<std::uint16_t> Dos::Open(std::string_view path, std::uint8_t access_mo
 }
 
 DosError Dos::Close(std::uint16_t handle) {
-  if (handle >= kMaxHandles || handles_[handle].device == Device::kNone) return Refuse(DosError::kInvalidHandle).error;
+  if (!IsOpen(handle)) return Refuse(DosError::kInvalidHandle).error;
   if (faults.close) return Refuse(*faults.close).error;
   handles_[handle] = {};
   return DosError::kNone;
@@ -121,10 +124,10 @@ void Dos::ToConsole(std::uint8_t byte, bool raw) {
 
 DosResult<std::uint16_t> Dos::Write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
   ++write_requests_;
-  if (handle >= kMaxHandles || handles_[handle].device == Device::kNone) return Refuse(DosError::kInvalidHandle);
+  if (!IsOpen(handle)) return Refuse(DosError::kInvalidHandle);
   if (faults.write) return Refuse(*faults.write);
   if (faults.write_critical) {
-    if (const auto& handler = vectors_[kCriticalErrorVector]) (*handler)(*faults.write_critical);
+    if (const auto& handler = vectors_[interrupt_vector::kCriticalError]) (*handler)(*faults.write_critical);
     return Refuse(DosError::kGeneralFailure);  // the handler answered "fail"
   }
   if (faults.write_takes_nothing) return {0};
@@ -145,7 +148,7 @@ DosResult<std::uint16_t> Dos::Write(std::uint16_t handle, std::span<const std::u
 }
 
 DosResult<std::uint16_t> Dos::Read(std::uint16_t handle, std::span<std::uint8_t> buffer) {
-  if (handle >= kMaxHandles || handles_[handle].device == Device::kNone) return Refuse(DosError::kInvalidHandle);
+  if (!IsOpen(handle)) return Refuse(DosError::kInvalidHandle);
   std::uint16_t count = 0;
   switch (handles_[handle].device) {
     case Device::kStdin:
@@ -165,12 +168,12 @@ DosResult<std::uint16_t> Dos::Read(std::uint16_t handle, std::span<std::uint8_t>
 }
 
 DosResult<std::uint16_t> Dos::GetDeviceInformation(std::uint16_t handle) const {
-  if (handle >= kMaxHandles || handles_[handle].device == Device::kNone) return {0, DosError::kInvalidHandle};
+  if (!IsOpen(handle)) return {0, DosError::kInvalidHandle};
   return {handles_[handle].information};
 }
 
 DosError Dos::SetDeviceInformation(std::uint16_t handle, std::uint16_t information) {
-  if (handle >= kMaxHandles || handles_[handle].device == Device::kNone) return Refuse(DosError::kInvalidHandle).error;
+  if (!IsOpen(handle)) return Refuse(DosError::kInvalidHandle).error;
   if (faults.set_device_information) return Refuse(*faults.set_device_information).error;
   std::uint16_t& current = handles_[handle].information;
   if ((current & device_info::kCharacterDevice) == 0 || (information & 0xFF00) != 0)

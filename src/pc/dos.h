@@ -62,6 +62,14 @@ inline constexpr std::uint16_t kRaw = 0x0020;
 inline constexpr std::uint16_t kCharacterDevice = 0x0080;
 }  // namespace device_info
 
+// Interrupt vectors (35h / 25h) that a program takes over: the processor's divide
+// error and overflow traps, and the one DOS calls when a device fails.
+namespace interrupt_vector {
+inline constexpr std::uint8_t kDivideError = 0x00;
+inline constexpr std::uint8_t kOverflow = 0x04;
+inline constexpr std::uint8_t kCriticalError = 0x24;
+}  // namespace interrupt_vector
+
 // What a critical-error handler (interrupt 24h) is told: AH bit 7 set for a
 // character device, and the driver's error code from DI.
 struct CriticalError {
@@ -148,6 +156,7 @@ class Dos {
 
   static std::optional<Device> ReservedDevice(std::string_view path);
   std::uint16_t InformationFor(Device device) const;
+  bool IsOpen(std::uint16_t handle) const;
   DosResult<std::uint16_t> Refuse(DosError error);
   void ToConsole(std::uint8_t byte, bool raw);
 

@@ -27,7 +27,6 @@ enum class KeyboardServices { kStandard, kEnhanced };  // 00h/01h or 10h/11h
 class Keyboard {
  public:
   static constexpr std::uint8_t kEnhancedKeyboardBit = 0x10;  // in the status byte at 0040:0096
-  static constexpr std::uint8_t kModelByte = 0xFC;            // F000:FFFE: an AT
 
   Keyboard(Host& host, bool enhanced_keyboard) : host_(host), enhanced_(enhanced_keyboard) {}
 

@@ -2,6 +2,8 @@
 // a host that stands for the real world. Deterministic; it does no I/O of its own.
 #pragma once
 
+#include <cstdint>
+
 #include "pc/console_driver.h"
 #include "pc/dos.h"
 #include "pc/host.h"
@@ -9,6 +11,10 @@
 #include "pc/video.h"
 
 namespace pc {
+
+// Model bytes at F000:FFFE, as the BIOS says which PC it is.
+inline constexpr std::uint8_t kModelXt = 0xFE;
+inline constexpr std::uint8_t kModelAt = 0xFC;  // the models after it count down from here
 
 struct Machine {
   explicit Machine(Host& host)
@@ -23,6 +29,7 @@ struct Machine {
   ConsoleDriver con{video};
   Keyboard keyboard;
   Dos dos;
+  std::uint8_t model_byte = kModelAt;  // read once at start; tests set others
 };
 
 }  // namespace pc

@@ -31,10 +31,8 @@ class Video {
  public:
   static constexpr int kColumns = 80;
   static constexpr int kRows = 25;
-  static constexpr std::uint8_t kColourText80 = 3;  // the BIOS number of the 80 x 25 colour mode
 
-  // 0Fh get video mode.
-  std::uint8_t mode() const { return kColourText80; }
+  // 0Fh get video mode: the columns of the one mode, 80 x 25 colour text.
   int columns() const { return kColumns; }
   // AX = 1130h get font information: DL is the number of rows minus 1.
   int rows_minus_one() const { return kRows - 1; }

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string_view>
 
+#include "pc/ansi_colours.h"
+
 namespace screens {
 
 // Colours in ANSI order, as the SGR parameters 30-37 and 40-47 count them.
@@ -32,11 +34,9 @@ struct RenditionNeed {
 
 // The rendition that shows PC text colour `colour` (0..15) as foreground on `background`.
 constexpr RenditionNeed ShowingColour(int colour, int background_colour) {
-  // PC colour order (blue in bit 0, red in bit 2) to ANSI order (red in bit 0, blue in bit 2).
-  constexpr std::array<int, 8> kPcToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
   if (colour < 0 || colour > 15 || background_colour < 0 || background_colour > 7)
     throw "a colour the rendition cannot show";
-  return {kPcToAnsi[colour & 7], colour >= 8, kPcToAnsi[background_colour]};
+  return {pc::AnsiColourOfPc(colour & 7), colour >= 8, pc::AnsiColourOfPc(background_colour)};
 }
 
 // The parameters of one SGR sequence ("0;1;30"), at most four of them.

@@ -4,8 +4,12 @@
 
 namespace viewer {
 
+namespace {
+constexpr console::Module kModule{6};  // this file's segment in the fatal report
+}  // namespace
+
 InfoText::InfoText(pc::Dos& dos, std::span<const std::string_view> lines) : dos_(dos) {
-  if (!dos_.Allocate(kSlots * kBytesPerSlot)) console::Fail(console::ErrorNumber::kOutOfMemory);
+  if (!dos_.Allocate(kSlots * kBytesPerSlot)) console::Fail(console::ErrorNumber::kOutOfMemory, kModule);
   for (std::size_t i = 0; i < lines.size() && i + 1 < kSlots; ++i) slots_[i + 1] = lines[i];
 }
 

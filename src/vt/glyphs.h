@@ -10,8 +10,9 @@
 
 namespace vt {
 
+// Every glyph of code page 437 lies in the Basic Multilingual Plane: three bytes at most.
 struct Utf8Glyph {
-  std::array<char, 4> bytes{};
+  std::array<char, 3> bytes{};
   std::uint8_t size = 0;
   constexpr std::string_view view() const { return {bytes.data(), size}; }
 };
@@ -30,10 +31,7 @@ constexpr Utf8Glyph EncodeUtf8(char32_t code_point) {
     put(0x80 | ((cp >> 6) & 0x3F));
     put(0x80 | (cp & 0x3F));
   } else {
-    put(0xF0 | (cp >> 18));
-    put(0x80 | ((cp >> 12) & 0x3F));
-    put(0x80 | ((cp >> 6) & 0x3F));
-    put(0x80 | (cp & 0x3F));
+    throw "a glyph outside the Basic Multilingual Plane";  // stops the table's compilation
   }
   return glyph;
 }

@@ -186,49 +186,59 @@ int Presenter::ShiftedCost(const Scroll& scroll, const RowHashes& hashes, int bl
   return cost;
 }
 
-// Of the shifts that bring the most rows the terminal shows to where they are
-// wanted, and the shift by all the changed rows that erases them, the one that
-// leaves the least to draw, when that beats drawing them in place by more than the
-// scroll costs: a document scrolled by a line costs one row, not all of them.
-std::optional<Presenter::Scroll> Presenter::FindScroll() const {
-  constexpr int kScrollCost = 12;  // the region, the scroll, the reset and a move, counted in cells
-  constexpr int kRows = pc::Video::kRows;
-  const std::optional<Scroll> changed = ChangedRows();
-  if (!changed) return std::nullopt;
-  const int top = changed->top, bottom = changed->bottom, height = bottom - top + 1;
+Presenter::RowHashes Presenter::HashRows(const Scroll& changed) const {
   RowHashes hashes;
-  for (int row = top; row <= bottom; ++row) {
+  for (int row = changed.top; row <= changed.bottom; ++row) {
     hashes.wanted[row] = RowHash(&wanted_looks_[At(row, 0)], visible_columns());
     hashes.shown[row] = RowHash(&shown_[At(row, 0)], visible_columns());
   }
-  constexpr int kShiftsTried = 3;
+  return hashes;
+}
+
+// The shifts that bring the most rows the terminal shows to where they are wanted,
+// most first, and the shift by all the changed rows, which erases them.
+Presenter::CandidateShifts Presenter::ShiftsWorthTrying(const Scroll& changed, const RowHashes& hashes) const {
+  constexpr int kRows = pc::Video::kRows;
   std::array<int, 2 * kRows + 1> votes{};  // by shift + kRows: rows it would bring where they are wanted
-  for (int row = top; row <= bottom; ++row)
-    for (int from = top; from <= bottom; ++from)
+  for (int row = changed.top; row <= changed.bottom; ++row)
+    for (int from = changed.top; from <= changed.bottom; ++from)
       if (from != row && hashes.wanted[row] == hashes.shown[from]) ++votes[from - row + kRows];
-  std::array<int, kShiftsTried + 1> shifts{};
-  shifts.fill(height);  // erasing every changed row is always a candidate
-  for (int tried = 0; tried < kShiftsTried; ++tried) {
+  CandidateShifts shifts;
+  shifts.fill(changed.bottom - changed.top + 1);  // erasing every changed row is always a candidate
+  for (int tried = 0; tried < kShiftsVotedFor; ++tried) {
     const auto most = std::max_element(votes.begin(), votes.end());
     if (*most == 0) break;
     shifts[tried] = static_cast<int>(most - votes.begin()) - kRows;
     *most = 0;
   }
+  return shifts;
+}
+
+Presenter::CostedScroll Presenter::CheapestShift(const Scroll& changed, const RowHashes& hashes) const {
   // Rows scrolled in are blanks of the background PrepareBlanks chooses, most likely
   // the one most blanks of the region want.
-  const int blank_background = CommonestBlank(top, bottom);
-  std::optional<Scroll> best;
-  int best_cost = std::numeric_limits<int>::max();
-  for (const int shift : shifts) {
-    const Scroll scroll{top, bottom, shift};
-    const int cost = ShiftedCost(scroll, hashes, blank_background, best_cost);
-    if (cost < best_cost) {
-      best_cost = cost;
-      best = scroll;
-    }
+  const int blank_background = CommonestBlank(changed.top, changed.bottom);
+  CostedScroll best{changed, std::numeric_limits<int>::max()};
+  for (const int shift : ShiftsWorthTrying(changed, hashes)) {
+    const Scroll scroll{changed.top, changed.bottom, shift};
+    const int cost = ShiftedCost(scroll, hashes, blank_background, best.cost);
+    if (cost < best.cost) best = {scroll, cost};
   }
-  const int in_place = ShiftedCost({top, bottom, 0}, hashes, 0, best_cost + kScrollCost + 1);
-  return in_place > best_cost + kScrollCost ? best : std::nullopt;
+  return best;
+}
+
+// The cheapest of the shifts worth trying, when it beats drawing the changed rows
+// in place by more than the scroll costs: a document scrolled by a line costs one
+// row, not all of them.
+std::optional<Presenter::Scroll> Presenter::FindScroll() const {
+  constexpr int kScrollCost = 12;  // the region, the scroll, the reset and a move, counted in cells
+  const std::optional<Scroll> changed = ChangedRows();
+  if (!changed) return std::nullopt;
+  const RowHashes hashes = HashRows(*changed);
+  const CostedScroll best = CheapestShift(*changed, hashes);
+  const int in_place = ShiftedCost(*changed, hashes, 0, best.cost + kScrollCost + 1);
+  if (in_place > best.cost + kScrollCost) return best.scroll;
+  return std::nullopt;
 }
 
 void Presenter::ApplyScroll(const Scroll& scroll, std::string& out) {

@@ -88,6 +88,20 @@ class Presenter {
   std::optional<Scroll> ChangedRows() const;
   // What drawing `scroll`'s rows costs once moved, counted up to `limit` at most.
   int ShiftedCost(const Scroll& scroll, const RowHashes& hashes, int blank_background, int limit) const;
+  RowHashes HashRows(const Scroll& changed) const;
+  // The few shifts that most changed rows vote for are tried, and the one that
+  // erases them all.
+  static constexpr int kShiftsVotedFor = 3;
+  using CandidateShifts = std::array<int, kShiftsVotedFor + 1>;
+  CandidateShifts ShiftsWorthTrying(const Scroll& changed, const RowHashes& hashes) const;
+  // A scroll of the changed rows and what is left to draw after it.
+  struct CostedScroll {
+    Scroll scroll;
+    int cost = 0;
+  };
+  // Of the shifts worth trying, the one that leaves the least to draw.
+  CostedScroll CheapestShift(const Scroll& changed, const RowHashes& hashes) const;
+  // The scroll that makes the next frame cheaper to draw; nullopt: drawing in place is.
   std::optional<Scroll> FindScroll() const;
   void ApplyScroll(const Scroll& scroll, std::string& out);
   void DrawRow(int row, std::string& out);

@@ -2,17 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <regex>
+#include <functional>
+#include <set>
+#include <string>
 
+#include "app/start_up.h"
+#include "console/console_stream.h"
 #include "console/program_exit.h"
+#include "console/text_screen.h"
+#include "support/test_host.h"
+#include "viewer/info_text.h"
 
 namespace {
 
 TEST(FatalReportTest, LinesAreExactlyTheReport) {
-  const std::string lines = app::FatalReportLines(52, console::SourcePlace::Here());
-  EXPECT_TRUE(std::regex_match(lines, std::regex("\r\nBad file name or number in module QVXNFO   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n")))
-      << lines;
+  EXPECT_EQ(app::FatalReportLines(52, {{3}, 57}),
+            "\r\nBad file name or number in module QVXNFO   at address 0003:0039\r\n");
 }
 
 TEST(FatalReportTest, EveryNumberHasItsMessageAndOthersAreUnprintable) {
@@ -22,16 +27,47 @@ TEST(FatalReportTest, EveryNumberHasItsMessageAndOthersAreUnprintable) {
   for (int n : {0, 1, 8, 53, 77, 255, -1}) EXPECT_EQ(app::ErrorMessage(n), "Unprintable error") << n;
 }
 
-TEST(FatalReportTest, PlaceNamesTheModuleAndLine) {
-  const std::string here = app::ErrorPlace(console::SourcePlace::Here());
-  EXPECT_EQ(here.substr(0, 5), "0000:");  // a test file is no module of the program
-  try {
-    console::Fail(console::ErrorNumber::kOverflow);
-  } catch (const console::FatalError& e) {
-    EXPECT_EQ(app::ErrorPlace(e.where), app::ErrorPlace(e.where));  // the same every time
-    char expected[10];
-    std::snprintf(expected, sizeof expected, "0000:%04X", static_cast<unsigned>(e.where.line));
-    EXPECT_EQ(app::ErrorPlace(e.where), expected);
+TEST(FatalReportTest, PlaceIsTheModuleNumberAndTheLineInHexadecimal) {
+  EXPECT_EQ(app::ErrorPlace({{0x0003}, 0x2A}), "0003:002A");
+  EXPECT_EQ(app::ErrorPlace({{0x00AB}, 0x1FFFF}), "00AB:FFFF");  // the offset keeps its four digits
+}
+
+// Every module that can fail, made to fail: the segment is the number it has always
+// had, wherever the file lies and whatever the compiler calls its path.
+TEST(FatalReportTest, EveryModuleReportsItsOwnNumber) {
+  struct Case {
+    const char* module;
+    std::function<void(pc::Machine&)> fail;
+    const char* segment;
+  };
+  const Case cases[] = {
+      {"start-up",
+       [](pc::Machine& machine) {
+         app::StartUp start_up(machine);
+         (*machine.dos.GetVector(pc::interrupt_vector::kOverflow))({});
+       },
+       "0002"},
+      {"console stream", [](pc::Machine& machine) { console::ConsoleStreams(machine).StreamWrite(9, "x"); }, "0003"},
+      {"text screen", [](pc::Machine& machine) { console::TextScreen(machine, {}).Locate(26, 1); }, "0004"},
+      {"info text",
+       [](pc::Machine& machine) {
+         machine.dos.faults.free_memory = 0;
+         viewer::InfoText store(machine.dos, {});
+       },
+       "0006"},
+  };
+  std::set<std::string> segments;
+  for (const Case& c : cases) {
+    testing_support::TestMachine m;
+    try {
+      c.fail(m.machine);
+      ADD_FAILURE() << c.module << " did not fail";
+    } catch (const console::FatalError& e) {
+      const std::string place = app::ErrorPlace(e.where);
+      EXPECT_EQ(place.substr(0, 4), c.segment) << c.module;
+      EXPECT_NE(e.where.line, 0u) << c.module;
+      EXPECT_TRUE(segments.insert(place.substr(0, 4)).second) << c.module << " shares its number";
+    }
   }
 }
 

@@ -119,14 +119,35 @@ TEST_F(ProgramTest, EndGivesBackBreakCheckingVectorsAndTheCursorShape) {
   dos.SetBreakChecking(true);
   const auto original = std::make_shared<const std::function<void(const pc::CriticalError&)>>(
       [](const pc::CriticalError&) {});
-  dos.SetVector(0x24, original);
+  dos.SetVector(pc::interrupt_vector::kCriticalError, original);
   video.SetCursorShape({0x20, 0x00});  // hidden before the start
   Type({kSpace, kEscape});
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(dos.BreakChecking());
-  EXPECT_EQ(dos.GetVector(0x24), original);
-  EXPECT_EQ(dos.GetVector(0x00), nullptr);
+  EXPECT_EQ(dos.GetVector(pc::interrupt_vector::kCriticalError), original);
+  EXPECT_EQ(dos.GetVector(pc::interrupt_vector::kDivideError), nullptr);
   EXPECT_EQ(video.cursor_shape(), (pc::CursorShape{7, 7}));
+}
+
+// A host that cannot go on throws its exit from a wait; it passes through the
+// program untouched: no report, no end steps, the screen as it stood.
+TEST(ProgramHostExitTest, AHostsExitReachesTheEntryUntouched) {
+  struct EndingHost : testing_support::TestHost {
+    void PumpKeys(pc::Keyboard&, Wait wait) override {
+      if (wait != Wait::kNo) throw pc::HostExit{15};
+    }
+  } host;
+  host.stdout_is_console = false;  // where a report would go
+  pc::Machine machine(host);
+  try {
+    app::RunQvxnfo(machine);
+    ADD_FAILURE() << "the program returned";
+  } catch (const pc::HostExit& exit) {
+    EXPECT_EQ(exit.signal, 15);
+  }
+  EXPECT_EQ(host.stdout_bytes, "");
+  EXPECT_EQ(machine.video.at(0, 0).character, 0xDB);  // the intro, waiting for its key
+  EXPECT_FALSE(machine.video.cursor_visible());
 }
 
 TEST(ProgramFatalTest, ReportGoesToRedirectedOutputWithoutPromptAndEndsNonZero) {

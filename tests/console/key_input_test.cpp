@@ -46,7 +46,7 @@ TEST(KeyInputTest, EventsBecomeKeyStrings) {
       testing_support::TestMachine m;
       m.host.enhanced_keyboard = enhanced;
       pc::Machine machine(m.host);
-      console::KeyInput keys(machine);
+      console::KeyInput keys(machine, {});
       machine.keyboard.Push(c.event);
       EXPECT_EQ(keys.PollKey(), enhanced ? c.enhanced : c.standard)
           << (enhanced ? "enhanced " : "standard ") << int(c.event.character) << "/" << int(c.event.scan);
@@ -55,9 +55,29 @@ TEST(KeyInputTest, EventsBecomeKeyStrings) {
   }
 }
 
+// F11 reaches the program only under the enhanced services: those need the enhanced
+// keyboard and a model that has them, the AT and its successors or the XT.
+TEST(KeyInputTest, ServicesFollowTheKeyboardAndTheModelByte) {
+  struct Case {
+    bool enhanced_keyboard;
+    std::uint8_t model;
+    bool enhanced_services;
+  };
+  for (const Case& c : {Case{true, 0xFC, true}, Case{true, 0xF8, true}, Case{true, 0xFE, true},
+                        Case{true, 0xFD, false}, Case{true, 0xFF, false}, Case{false, 0xFC, false}}) {
+    testing_support::TestMachine m;
+    m.host.enhanced_keyboard = c.enhanced_keyboard;
+    pc::Machine machine(m.host);
+    machine.model_byte = c.model;
+    console::KeyInput keys(machine, {});
+    machine.keyboard.Push({0x00, 0x85});
+    EXPECT_EQ(keys.PollKey(), c.enhanced_services ? Ext(0x85) : "") << int{c.model} << " " << c.enhanced_keyboard;
+  }
+}
+
 TEST(KeyInputTest, CtrlBreakIsSkippedWithinTheSamePoll) {
   testing_support::TestMachine m;
-  console::KeyInput keys(m.machine);
+  console::KeyInput keys(m.machine, {});
   m.machine.keyboard.Push({0, 0});
   m.machine.keyboard.Push({0, 0});
   m.machine.keyboard.Push({0, 0x48});
@@ -85,7 +105,7 @@ TEST(KeyInputTest, RedirectedInputGivesEveryByteThenEndsTheProgram) {
   m.host.stdin_is_console = false;
   m.host.Input("\0\xFD\xFE\xE0"s);
   pc::Machine machine(m.host);
-  console::KeyInput keys(machine);
+  console::KeyInput keys(machine, console::StandardHandles::Of(machine.dos));
   ASSERT_TRUE(keys.redirected());
   for (const KeyString& expected : {"\0"s, "\xFD"s, "\xFE"s, "\xE0"s}) EXPECT_EQ(keys.PollKey(), expected);
   EXPECT_THROW(keys.PollKey(), console::ProgramEnd);

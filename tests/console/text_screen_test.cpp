@@ -16,7 +16,7 @@ using testing_support::TrimmedRow;
 class TextScreenTest : public ::testing::Test {
  protected:
   testing_support::TestMachine m;
-  console::TextScreen screen{m.machine};
+  console::TextScreen screen{m.machine, {}};
   pc::Video& video = m.machine.video;
 };
 
@@ -127,7 +127,7 @@ TEST_F(TextScreenTest, StreamOutputMovesNeitherThePrintPositionNorTheColour) {
 TEST_F(TextScreenTest, RedirectedOutputGetsTheTextAndCrLfInsteadOfTheScreen) {
   m.host.stdout_is_console = false;
   pc::Machine machine(m.host);
-  console::TextScreen redirected(machine);
+  console::TextScreen redirected(machine, console::StandardHandles::Of(machine.dos));
   redirected.ClearScreen();
   redirected.PrintLine(std::string(85, 'r') + "\xDB");
   redirected.PrintLine("");
@@ -141,7 +141,7 @@ TEST_F(TextScreenTest, EndShowsTheStartShapeAtThePrintPosition) {
   };
   for (const Case& c : {Case{{6, 7}, {6, 7}}, Case{{0x20, 0x00}, {7, 7}}}) {
     m.machine.video.SetCursorShape(c.at_start);
-    console::TextScreen fresh(m.machine);
+    console::TextScreen fresh(m.machine, {});
     fresh.ClearScreen();
     fresh.Locate(20, 1);
     fresh.RestoreAtEnd();

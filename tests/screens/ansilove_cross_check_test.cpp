@@ -109,7 +109,7 @@ class AnsiloveCrossCheck : public ::testing::Test {
 
   fs::path directory_;
   testing_support::TestMachine test_;
-  console::TextScreen screen_{test_.machine};
+  console::TextScreen screen_{test_.machine, {}};
   console::ConsoleStreams streams_{test_.machine};
 };
 

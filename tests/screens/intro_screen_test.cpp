@@ -27,7 +27,7 @@ class IntroScreen : public ::testing::Test {
   bool Written(int row, int column) const { return At(row, column).character != ' '; }  // the intro writes no space
 
   testing_support::TestMachine test_;
-  console::TextScreen screen_{test_.machine};
+  console::TextScreen screen_{test_.machine, {}};
   console::ConsoleStreams streams_{test_.machine};
 };
 

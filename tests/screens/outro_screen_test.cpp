@@ -18,7 +18,7 @@ constexpr int kBlack = 0, kBlue = 1, kWhite = 15;
 // The program's machine with the text screen and the console streams the outro takes.
 struct Machine {
   testing_support::TestMachine test;
-  console::TextScreen screen{test.machine};
+  console::TextScreen screen{test.machine, {}};
   console::ConsoleStreams streams{test.machine};
   void Outro() { EXPECT_THROW(screens::ShowOutro(streams, screen), console::ProgramEnd); }
   const pc::Cell& At(int row, int column) const { return test.machine.video.at(row - 1, column - 1); }

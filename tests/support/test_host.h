@@ -38,6 +38,7 @@ class TestHost : public pc::Host {
   std::optional<std::uint8_t> ReadStdinByte() override;
   void WriteStdout(std::span<const std::uint8_t> bytes) override;
   void PumpKeys(pc::Keyboard& keyboard, Wait wait) override;
+  void Finish() override {}  // nothing to present, nothing to give back
 
   void Type(std::uint8_t character, std::uint8_t scan) { keys.push_back({character, scan}); }
   void Input(std::string_view bytes) { stdin_bytes.insert(stdin_bytes.end(), bytes.begin(), bytes.end()); }

@@ -43,8 +43,8 @@ class ViewerTest : public ::testing::Test {
 
   NumberedDocument document;
   testing_support::TestMachine m;
-  console::TextScreen screen{m.machine};
-  console::KeyInput keys{m.machine};
+  console::TextScreen screen{m.machine, {}};
+  console::KeyInput keys{m.machine, {}};
   viewer::Viewer viewer{screen, keys, m.machine.dos, document.lines};
 };
 
@@ -110,8 +110,9 @@ TEST_F(ViewerTest, RedirectedOutputGetsOne23RowWindowPerDraw) {
   m.host.stdin_is_console = false;
   m.host.Input("zQ\x1b");  // down, nothing, leave
   pc::Machine machine(m.host);
-  console::TextScreen redirected_screen(machine);
-  console::KeyInput redirected_keys(machine);
+  const auto handles = console::StandardHandles::Of(machine.dos);
+  console::TextScreen redirected_screen(machine, handles);
+  console::KeyInput redirected_keys(machine, handles);
   viewer::Viewer v(redirected_screen, redirected_keys, machine.dos, document.lines);
   v.RunViewer();
   const std::string& out = m.host.stdout_bytes;

@@ -1,6 +1,5 @@
 // qvxnfo: the program, on its machine, on this computer.
 #include "app/program.h"
-#include "host/posix/host_exit.h"
 #include "host/posix/posix_host.h"
 #include "host/posix/signals.h"
 #include "pc/machine.h"
@@ -12,9 +11,9 @@ int main() {
     const int exit_code = app::RunQvxnfo(machine);
     host.Finish();
     return exit_code;
-  } catch (const host::HostExit& exit) {
+  } catch (const pc::HostExit& exit) {
     host.Finish();
     if (exit.signal != 0) host::signals::TakeDefaultAction(exit.signal);
-    return host::HostExit::kTerminalLostExitCode;
+    return pc::HostExit::kExitCode;
   }
 }

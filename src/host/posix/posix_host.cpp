@@ -8,7 +8,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "host/posix/host_exit.h"
 #include "host/posix/signals.h"
 #include "pc/machine.h"
 
@@ -120,7 +119,7 @@ void PosixHost::Resume() {
 
 void PosixHost::ServiceSignals() {
   const signals::Pending pending = signals::Take();
-  if (pending.end_signal != 0) throw HostExit{pending.end_signal};
+  if (pending.end_signal != 0) throw pc::HostExit{pending.end_signal};
   if (pending.stop) {
     Suspend();
     signals::TakeDefaultAction(SIGTSTP);
@@ -128,7 +127,7 @@ void PosixHost::ServiceSignals() {
   }
   if (pending.resumed) Resume();
   if (pending.resized && screen_) presenter_.Resize(terminal_.Size());
-  if (terminal_.gone()) throw HostExit{0};
+  if (terminal_.gone()) throw pc::HostExit{0};
 }
 
 bool PosixHost::FillStdinBuffer() {
@@ -225,14 +224,14 @@ void PosixHost::PumpKeys(pc::Keyboard& keyboard, Wait wait) {
   ServiceSignals();
   if (wait != Wait::kNo) Present();
   if (!screen_) {
-    if (wait == Wait::kUntilKey) throw HostExit{0};  // no keyboard: no key can ever come
+    if (wait == Wait::kUntilKey) throw pc::HostExit{0};  // no keyboard: no key can ever come
     return;
   }
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kIdleWaitMs);
   for (;;) {
     ReadKeys();
     Deliver(&keyboard);
-    if (terminal_.gone()) throw HostExit{0};
+    if (terminal_.gone()) throw pc::HostExit{0};
     if (wait == Wait::kNo || keyboard.waiting() > 0) return;
     if (wait == Wait::kBriefly && Clock::now() >= deadline) return;
     if (!signals::WaitReadable(terminal_.fd(), WaitMs(wait, deadline))) {

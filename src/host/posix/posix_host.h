@@ -26,14 +26,15 @@ class PosixHost : public pc::Host {
   bool StdinIsConsole() const override { return stdin_is_terminal_; }
   bool StdoutIsConsole() const override { return stdout_is_terminal_; }
   bool HasEnhancedKeyboard() const override { return true; }
-  // Throw HostExit when a signal ends the run or the terminal is gone.
+  // Throw pc::HostExit when a signal ends the run or the terminal is gone.
   std::optional<std::uint8_t> ReadStdinByte() override;
   void WriteStdout(std::span<const std::uint8_t> bytes) override;
   void PumpKeys(pc::Keyboard& keyboard, Wait wait) override;
 
-  // The last frame and the terminal given back: modes, cursor, autowrap, and the
-  // console's rendition as the terminal's. Only SIGHUP's end writes nothing. Once.
-  void Finish();
+  // The last frame and the terminal given back: modes, cursor, autowrap, the kitty
+  // keyboard flags, and the console's rendition as the terminal's. Only SIGHUP's end
+  // writes nothing. Once.
+  void Finish() override;
 
  private:
   // One idle key check's wait. Input, a signal and a pending Escape's settling wake
