@@ -8,9 +8,9 @@ import tempfile
 import time
 from random import Random
 
+from tmux_session import TmuxSession  # first: it puts tests/terminal on the path
 from client_view import client_view
 from pty_terminal import PtyTerminal
-from tmux_session import TmuxSession
 
 BUILD = sys.argv[1]
 PROGRAM = os.path.join(BUILD, "qvxnfo")
