@@ -15,8 +15,11 @@ import tempfile
 import time
 from dataclasses import dataclass, field
 
+# The terminal model and the pseudo-terminal driver are the end-to-end tests' own.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tests", "terminal"))
+
 from pty_session import Session
-from terminal import Terminal
+from terminal_model import TerminalModel
 
 PAGE_DOWN = b"\x1b[6~"
 PAGE_UP = b"\x1b[5~"
@@ -112,7 +115,7 @@ class Bench:
     # -- running ---------------------------------------------------------------------
 
     def start(self, viewer):
-        term = Terminal(announces_sync=not self.args.no_sync)
+        term = TerminalModel(announces_sync=not self.args.no_sync)
         return Session(self.args.probe, viewer.argv, self.env, term)
 
     def key(self, session, keys):
@@ -249,7 +252,7 @@ class Bench:
     def floor(self):
         """Key to last byte for a program that only echoes the key, raw: what the
         pseudo-terminal and this harness add to every latency in the table."""
-        s = Session(self.args.probe, ["/bin/sh", "-c", "stty raw -echo && exec cat"], self.env, Terminal())
+        s = Session(self.args.probe, ["/bin/sh", "-c", "stty raw -echo && exec cat"], self.env, TerminalModel())
         s.wait_for_raw_mode(self.args.first_timeout)
         latencies = [s.key(b"z", self.args.first_timeout, 0.02).latency_ms for _ in range(31)]
         s.send(b"\x04")

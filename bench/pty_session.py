@@ -2,27 +2,21 @@
 
 The program is started through the exec probe (bench_exec_probe), which reports the
 moment just before the exec and, at the end, the program's peak resident size and
-CPU time from wait4. Every chunk read from the terminal is timestamped with the same
-monotonic clock, fed to the terminal model, and any answer the model gives to a query
-is written back at once, as a terminal would.
+CPU time from wait4. The pseudo-terminal is the tests' own driver
+(tests/terminal/pty_terminal.py): every chunk read is timestamped with the same
+monotonic clock, and the terminal model answers any query at once, as a terminal
+would.
 """
 
-import fcntl
 import os
-import re
 import select
 import signal
-import struct
-import termios
 import time
 from dataclasses import dataclass
 
-ROWS, COLS = 25, 80
+from pty_terminal import PtyTerminal
 
-# What a terminal must answer: device attributes and status, mode, size and colour
-# requests. Output that holds none of these is given to the terminal model only once
-# the frame is over, so that modelling it does not delay the reading of what follows.
-QUERY = re.compile(rb"\x1b\[[?>]?[0-9;]*\$?[cnpt]|\x1b\[>[0-9;]*q|\x1b\][0-9;]*;\?|\x1bP[$+]q")
+ROWS, COLS = 25, 80
 
 
 def now_ns():
@@ -58,65 +52,29 @@ class Usage:
 class Session:
     def __init__(self, probe, argv, env, terminal):
         self.term = terminal
-        self.closed = False  # the terminal's other side is gone: the program ended
         self.usage = None
-        master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
         report_r, report_w = os.pipe()
-        self.probe_pid = os.fork()
-        if self.probe_pid == 0:
-            self._child(master, slave, report_r, report_w, probe, argv, env)
-        os.close(slave)
+        self.pty = PtyTerminal([probe, *argv], columns=COLS, rows=ROWS, environment=env,
+                               inherit_environment=False, model=terminal, descriptors={3: report_w})
         os.close(report_w)
-        self.master = master
         self.report = report_r
         self._report_text = b""
-        self._unmodelled = []  # output read but not yet given to the terminal model
-        self._tail = b""  # the end of the last chunk, where a query may have begun
-        os.set_blocking(master, False)
         started = self._report_line(5.0)
         if not started or not started.startswith("started "):
             raise RuntimeError(f"could not start {argv[0]}: {started!r}")
         _, pid, ns = started.split()
         self.pid, self.exec_ns = int(pid), int(ns)
 
-    @staticmethod
-    def _child(master, slave, report_r, report_w, probe, argv, env):
-        try:
-            os.close(master)
-            os.close(report_r)
-            os.login_tty(slave)
-            os.dup2(report_w, 3)
-            os.execve(probe, [probe, *argv], env)
-        finally:
-            os._exit(127)
+    @property
+    def closed(self):
+        """The terminal's other side is gone: the program ended."""
+        return self.pty.closed
 
     # -- output --------------------------------------------------------------------
 
-    def _read_chunk(self):
-        """Reads what is there; returns its byte count (0 at the end)."""
-        try:
-            data = os.read(self.master, 65536)
-        except BlockingIOError:
-            return -1
-        except OSError:  # EIO: every holder of the terminal has gone
-            data = b""
-        if not data:
-            self.closed = True
-            return 0
-        self.last_chunk_ns = now_ns()
-        self._unmodelled.append(data)
-        if QUERY.search(self._tail + data):
-            self.model()
-        self._tail = data[-32:]
-        return len(data)
-
     def model(self):
         """Gives what was read to the terminal model and sends back its answers."""
-        answer = self.term.feed(b"".join(self._unmodelled))
-        self._unmodelled.clear()
-        if answer and not self.closed:
-            os.write(self.master, answer)
+        self.pty.modelled()
 
     def collect(self, sent_ns, first_timeout, quiet):
         """Reads until the output has been quiet for `quiet` seconds after its last
@@ -127,13 +85,12 @@ class Session:
             wait = deadline - time.monotonic()
             if wait <= 0:
                 break
-            ready, _, _ = select.select([self.master], [], [], wait)
-            if not ready:
+            n = self.pty.read(wait)
+            if n < 0:
                 break
-            n = self._read_chunk()
             if n > 0:
                 out.nbytes += n
-                out.last_ns = self.last_chunk_ns
+                out.last_ns = self.pty.last_chunk_ns
                 deadline = time.monotonic() + quiet
         out.ended = self.closed
         self.model()
@@ -141,14 +98,7 @@ class Session:
 
     def drain(self, seconds):
         """Keeps reading (and answering) for `seconds`; returns the bytes that came."""
-        deadline = time.monotonic() + seconds
-        nbytes = 0
-        while not self.closed:
-            wait = deadline - time.monotonic()
-            if wait <= 0:
-                break
-            if select.select([self.master], [], [], wait)[0]:
-                nbytes += max(0, self._read_chunk())
+        nbytes = self.pty.read_for(seconds)
         self.model()
         return nbytes
 
@@ -156,15 +106,13 @@ class Session:
 
     def send(self, keys):
         """Types `keys`; returns the time just before they were written."""
-        t = now_ns()
-        os.write(self.master, keys)
-        return t
+        return self.pty.send(keys)
 
     def key(self, keys, first_timeout, quiet):
         return self.collect(self.send(keys), first_timeout, quiet)
 
     def in_raw_mode(self):
-        return not termios.tcgetattr(self.master)[3] & termios.ICANON
+        return self.pty.in_raw_mode()
 
     def wait_for_raw_mode(self, timeout):
         """Waits until the program has taken the terminal out of line mode, so that
@@ -173,20 +121,15 @@ class Session:
         while time.monotonic() < deadline and not self.closed:
             if self.in_raw_mode():
                 return True
-            if select.select([self.master], [], [], 0.0002)[0]:
-                self._read_chunk()
+            self.pty.read(0.0002)
         return False
 
     # -- the process ---------------------------------------------------------------
 
     def cpu_ticks(self):
         """User plus system time so far, in clock ticks (None once it has ended)."""
-        try:
-            with open(f"/proc/{self.pid}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-        except OSError:
-            return None
-        return int(fields[11]) + int(fields[12])  # utime, stime
+        seconds = self.pty.cpu_seconds(self.pid)
+        return None if seconds is None else round(seconds * os.sysconf("SC_CLK_TCK"))
 
     def context_switches(self):
         try:
@@ -212,8 +155,7 @@ class Session:
             except ProcessLookupError:
                 pass
             ended = self._report_line(1.0)
-        os.waitpid(self.probe_pid, 0)
-        os.close(self.master)
+        self.pty.close()
         os.close(self.report)
         if not ended or not ended.startswith("ended "):
             raise RuntimeError(f"the probe gave no closing report: {ended!r}")

@@ -8,9 +8,10 @@ import tempfile
 import time
 from random import Random
 
+from tmux_session import TmuxSession  # first: it puts tests/terminal on the path
 from client_view import client_view
 from pty_terminal import PtyTerminal
-from tmux_session import TmuxSession
+from terminal_model import TerminalModel
 
 BUILD = sys.argv[1]
 PROGRAM = os.path.join(BUILD, "qvxnfo")
@@ -360,6 +361,54 @@ def case_an_escape_typed_before_the_answers_is_a_key():
     time.sleep(0.2)
     terminal.send(b"\x1b")  # ...and this one ends the viewer
     check(terminal.finish() == 0, "the exit code after Escape")
+
+
+# What the wire may carry. Waiting sends nothing. A line key redraws the row the
+# scroll brings in (about 110 bytes), a page key the window (about 1.8 KB); a needless
+# repaint of the whole screen costs about 2 KB more each time.
+LINE_KEY_BYTES = 600
+PAGE_KEY_BYTES = 3000
+IDLE_SECONDS = 1.0
+BUDGETED_KEYS = [("Down", b"\x1b[B", "e0:50", LINE_KEY_BYTES), ("z", b"z", "7a:2c", LINE_KEY_BYTES),
+                 ("Up", b"\x1b[A", "e0:48", LINE_KEY_BYTES), ("Page Down", b"\x1b[6~", "e0:51", PAGE_KEY_BYTES),
+                 ("Page Down", b"\x1b[6~", "e0:51", PAGE_KEY_BYTES), ("a", b"a", "61:1e", LINE_KEY_BYTES),
+                 ("Page Up", b"\x1b[5~", "e0:49", PAGE_KEY_BYTES)]
+
+
+def read_until_shown(terminal, events, truecolour):
+    """Reads until the terminal shows the machine's screen after `events`."""
+    glyphs, attributes, (_, _, visible, _) = machine_screen(*events)
+    deadline = time.monotonic() + 5
+    while True:
+        model = terminal.modelled()
+        wrong = mismatch(model.cells, glyphs, attributes, truecolour, 25, 80)
+        if wrong is None and model.cursor_visible == bool(visible):
+            return
+        check(time.monotonic() < deadline, f"after {events}: {wrong}")
+        terminal.read(0.05)
+
+
+def case_bytes_sent_stay_within_their_budgets():
+    for truecolour in (False, True):
+        environment = {"COLORTERM": "truecolor"} if truecolour else {}
+        terminal = PtyTerminal(PROGRAM, environment=environment, model=TerminalModel())  # it answers as xterm does
+        read_until_shown(terminal, [], truecolour)
+        idle = terminal.read_for(IDLE_SECONDS)
+        check(idle == 0, f"{idle} bytes sent while the intro waited for a key")
+        events = [ANY_KEY]
+        terminal.send(b"x")
+        read_until_shown(terminal, events, truecolour)
+        for name, key, event, budget in BUDGETED_KEYS:
+            start = len(terminal.output)
+            terminal.send(key)
+            events.append(event)
+            read_until_shown(terminal, events, truecolour)
+            sent = len(terminal.output) - start + terminal.read_for(0.2)
+            check(sent <= budget, f"{name} sent {sent} bytes, more than {budget}")
+        idle = terminal.read_for(IDLE_SECONDS)
+        check(idle == 0, f"{idle} bytes sent while the viewer waited for a key")
+        terminal.send(b"\x1b")
+        check(terminal.finish() == 0, "the exit code after Escape")
 
 
 def case_earlier_text_goes_to_the_scrollback():

@@ -5,6 +5,7 @@ Usage: measure_host.py BUILD_DIR [idle seconds]. Not a test: it prints figures."
 import sys
 import time
 
+import tmux_session  # first: it puts tests/terminal on the path
 from pty_terminal import PtyTerminal
 
 FRAME_END = b"\x1b[?2026l"

@@ -4,19 +4,16 @@ import os
 import re
 import signal
 import subprocess
+import sys
 import time
 
+# The terminal model and the pseudo-terminal driver, shared with the benchmark. Every
+# end-to-end script imports this module, so this one line serves them all.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "terminal"))
+
+from terminal_model import Cell, apply_sgr
+
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
-
-
-class Cell:
-    __slots__ = ("glyph", "fg", "bg", "blink")
-
-    def __init__(self, glyph, fg, bg, blink):
-        self.glyph, self.fg, self.bg, self.blink = glyph, fg, bg, blink
-
-    def __repr__(self):
-        return f"{self.glyph!r} fg={self.fg} bg={self.bg}{' blink' if self.blink else ''}"
 
 
 def parse_screen(captured, columns):
@@ -36,31 +33,6 @@ def parse_screen(captured, columns):
     return rows
 
 
-def apply_sgr(parameters, fg, bg, blink):
-    values = [int(v) if v else 0 for v in parameters.split(";")] if parameters else [0]
-    i = 0
-    while i < len(values):
-        v = values[i]
-        if v == 0:
-            fg, bg, blink = None, None, False
-        elif v in (38, 48) and i + 4 < len(values) and values[i + 1] == 2:
-            colour = "#%02x%02x%02x" % tuple(values[i + 2:i + 5])
-            fg, bg = (colour, bg) if v == 38 else (fg, colour)
-            i += 4
-        elif 30 <= v <= 37 or 90 <= v <= 97:
-            fg = v
-        elif 40 <= v <= 47 or 100 <= v <= 107:
-            bg = v
-        elif v == 39:
-            fg = None
-        elif v == 49:
-            bg = None
-        elif v in (5, 25):
-            blink = v == 5
-        i += 1
-    return fg, bg, blink
-
-
 class TmuxSession:
     opened = 0  # sessions of this process so far: each gets a server of its own
 
@@ -72,6 +44,7 @@ class TmuxSession:
         self.tmux("new-session", "-d", "-x", str(columns), "-y", str(rows), "-s", "e2e",
                   f"env -u TMUX -u COLORTERM {env} PS1='$ ' bash --norc --noprofile")
         self.socket_path = self.flag("socket_path")
+        self.shell = int(self.flag("pane_pid"))
         self.wait_for(lambda: "$" in self.text())
 
     def tmux(self, *arguments):
@@ -82,28 +55,57 @@ class TmuxSession:
         return result.stdout
 
     def close(self, hang_up=False):
-        """Ends the server. What still runs in the pane is killed first, unless `hang_up`:
-        a program that sees its terminal vanish ends normally, and a sanitized build's
-        leak check at its end can hang for ever on the SIGCONT that the hangup brings."""
+        """Ends the server and every process of the pane's session, the shell too: a
+        shell left alive goes on with the rest of its command line, writing into the
+        test's directory while the test removes it. What runs in the pane is killed
+        first, unless `hang_up`: then the terminal just goes, and the processes are
+        waited for as they end by themselves. (A sanitized build's leak check at its
+        end can hang for ever on the SIGCONT that a hangup brings.)"""
         if not hang_up:
-            self.kill_pane_processes()
+            self.end_session(kill=True)
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
         if os.path.exists(self.socket_path):
             os.unlink(self.socket_path)
+        if hang_up:
+            self.end_session(kill=False)
 
-    def kill_pane_processes(self):
-        try:
-            shell = int(self.flag("pane_pid"))
-        except (AssertionError, ValueError):
-            return
+    def session_processes(self):
+        """The processes of the session the pane's shell leads that have not ended."""
+        found = []
         for entry in os.listdir("/proc"):
             try:
                 with open(f"/proc/{entry}/stat") as f:
                     fields = f.read().rsplit(") ", 1)[1].split()
-                if int(fields[3]) == shell and int(entry) != shell:  # in the session the shell leads
-                    os.kill(int(entry), signal.SIGKILL)
+                if int(fields[3]) == self.shell and fields[0] != "Z":
+                    found.append(int(entry))
             except (OSError, ValueError, IndexError):
                 continue
+        return found
+
+    def end_session(self, kill, timeout=10.0):
+        """Waits until the pane's session has no process left, killing them if `kill`:
+        the shell first, so that it starts nothing more."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            alive = self.session_processes()
+            if not alive:
+                return
+            if kill:
+                for pid in sorted(alive, key=lambda pid: pid != self.shell):
+                    try:
+                        os.kill(pid, signal.SIGKILL)
+                    except ProcessLookupError:
+                        pass
+            time.sleep(0.01)
+
+    def kill_pane_processes(self):
+        """Kills what runs in the pane; the shell stays."""
+        for pid in self.session_processes():
+            if pid != self.shell:
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
 
     def __enter__(self):
         return self

@@ -7,6 +7,7 @@
 
 #include "vt/cursor_motion.h"
 #include "vt/glyphs.h"
+#include "machine_look.h"
 #include "terminal_model.h"
 #include "vt/terminal_pen.h"
 #include "pc/code_page_437.h"
@@ -14,41 +15,11 @@
 namespace vt {
 namespace {
 
+using vt_test::LooksLike;
+using vt_test::Mismatch;
 using vt_test::Pen;
+using vt_test::PenOf;
 using vt_test::TerminalModel;
-
-// The CGA palette as a person checks it: 24-bit values, then the standard colours.
-constexpr int kRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                          0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-constexpr int kStandardForeground[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
-
-Pen PenOf(std::uint8_t attribute, ColourMode mode) {
-  const int fg = attribute & 0x0F;
-  const int bg = (attribute >> 4) & 0x07;
-  const bool blink = (attribute & 0x80) != 0;
-  if (mode == ColourMode::kStandard16) return {kStandardForeground[fg], kStandardForeground[bg] + 10, blink};
-  return {0x1000000 | kRgb[fg], 0x1000000 | kRgb[bg], blink};
-}
-
-char32_t GlyphOf(std::uint8_t character) {
-  return character == 0x00 || character == 0xFF ? U' ' : pc::kCp437Glyphs[character];
-}
-
-// Whether a person sees `cell` in `shown`: a blank shows only its background.
-bool LooksLike(const vt_test::ModelCell& shown, pc::Cell cell, ColourMode mode) {
-  const Pen pen = PenOf(cell.attribute, mode);
-  if (shown.glyph != GlyphOf(cell.character)) return false;
-  return shown.glyph == U' ' ? shown.pen.background == pen.background : shown.pen == pen;
-}
-
-// The first cell where the terminal differs from the machine's screen, or "".
-std::string Mismatch(const TerminalModel& terminal, const pc::Video& video, ColourMode mode, int rows, int columns) {
-  for (int row = 0; row < rows; ++row)
-    for (int column = 0; column < columns; ++column)
-      if (!LooksLike(terminal.at(row, column), video.at(row, column), mode))
-        return "cell " + std::to_string(row) + "," + std::to_string(column);
-  return "";
-}
 
 // Rows top..bottom of the video moved by `shift` (up when positive), the rows
 // brought in filled with `fill`.

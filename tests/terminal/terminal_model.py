@@ -1,9 +1,9 @@
-"""A small model of the terminal the benchmarked programs draw on.
-
-It keeps the characters of an 80 x 25 screen (colours are not kept), so that the
-harness can check that each measured frame shows what it should, and it answers the
-queries a program may send a terminal, as a terminal of the xterm family would, so
-that no program waits for an answer that never comes.
+"""A model of the terminal a program draws on, for the end-to-end tests and the
+benchmark: it interprets what a terminal of the xterm family receives (cursor moves,
+SGR colours, erasing in the current background, scroll regions, SU/SD, IL/DL, REP,
+autowrap, the alternate screen, UTF-8) into rows of Cells as a person would see them,
+and answers the queries such a terminal answers, so that no program waits for an
+answer that never comes.
 """
 
 import codecs
@@ -11,43 +11,94 @@ import codecs
 ESC = "\x1b"
 
 
-class Terminal:
-    def __init__(self, rows=25, cols=80, announces_sync=True):
+class Cell:
+    """A glyph and its rendition. A colour is an SGR number (30-37, 90-97 and 40-47,
+    100-107), "#rrggbb" for 24-bit colour, "256:n" for a 256-colour entry, or None
+    for the terminal's own default."""
+
+    __slots__ = ("glyph", "fg", "bg", "blink")
+
+    def __init__(self, glyph, fg, bg, blink):
+        self.glyph, self.fg, self.bg, self.blink = glyph, fg, bg, blink
+
+    def __repr__(self):
+        return f"{self.glyph!r} fg={self.fg} bg={self.bg}{' blink' if self.blink else ''}"
+
+
+def apply_sgr(parameters, fg, bg, blink):
+    """The rendition after SGR `parameters` (the text between CSI and m)."""
+    values = [int(v) if v else 0 for v in parameters.replace(":", ";").split(";")] if parameters else [0]
+    i = 0
+    while i < len(values):
+        v = values[i]
+        if v == 0:
+            fg, bg, blink = None, None, False
+        elif v in (38, 48) and i + 4 < len(values) and values[i + 1] == 2:
+            colour = "#%02x%02x%02x" % tuple(values[i + 2:i + 5])
+            fg, bg = (colour, bg) if v == 38 else (fg, colour)
+            i += 4
+        elif v in (38, 48) and i + 2 < len(values) and values[i + 1] == 5:
+            colour = f"256:{values[i + 2]}"
+            fg, bg = (colour, bg) if v == 38 else (fg, colour)
+            i += 2
+        elif 30 <= v <= 37 or 90 <= v <= 97:
+            fg = v
+        elif 40 <= v <= 47 or 100 <= v <= 107:
+            bg = v
+        elif v == 39:
+            fg = None
+        elif v == 49:
+            bg = None
+        elif v in (5, 25):
+            blink = v == 5
+        i += 1
+    return fg, bg, blink
+
+
+class TerminalModel:
+    def __init__(self, columns=80, rows=25, announces_sync=True):
+        self.columns = columns
         self.rows = rows
-        self.cols = cols
         self.announces_sync = announces_sync  # answers DEC mode 2026 as one it knows
+        self.fg, self.bg, self.blink = None, None, False
         self.main = self._blank_screen()
         self.alternate = self._blank_screen()
-        self.screen = self.main  # the buffer now shown
+        self.cells = self.main  # the buffer now shown: rows of Cells
         self.row = 0  # cursor, 0-based
-        self.col = 0
-        self.wrap_pending = False  # a character went into the last column
+        self.column = 0
+        self.wrap_pending = False  # a glyph went into the last column
         self.autowrap = True
+        self.cursor_visible = True
         self.top = 0  # scroll region, inclusive rows
         self.bottom = rows - 1
         self.saved = (0, 0)
         self.modes = {}  # DEC private mode number -> set
         self.bells = 0
+        self.last_printed = " "
         self.unanswered = []  # queries this model does not know how to answer
         self._decoder = codecs.getincrementaldecoder("utf-8")(errors="replace")
         self._state = self._ground
         self._sequence = ""
+        self._pending_osc = False
         self._replies = []
 
-    # -- the screen as text ------------------------------------------------------
+    # -- the screen ------------------------------------------------------------------
 
     def row_text(self, row):
         """Row `row` (0-based) as text, trailing blanks dropped."""
-        return "".join(self.screen[row]).rstrip(" ")
+        return "".join(cell.glyph for cell in self.cells[row]).rstrip(" ")
 
     def lines(self):
         return [self.row_text(r) for r in range(self.rows)]
 
-    # -- input ---------------------------------------------------------------------
+    def cursor(self):
+        return self.row, self.column
+
+    # -- input -----------------------------------------------------------------------
 
     def feed(self, data):
         """Takes bytes the program wrote; returns the bytes a terminal would answer."""
-        for ch in self._decoder.decode(data):
+        for ch in self._decoder.decode(bytes(data)):
             self._state(ch)
         replies, self._replies = self._replies, []
         return b"".join(replies)
@@ -113,52 +164,55 @@ class Terminal:
         if ch != "\\":
             self._escape(ch)
 
-    # -- what the characters do ----------------------------------------------------
+    # -- what the characters do ------------------------------------------------------
 
     def _control(self, ch):
         if ch == "\r":
-            self.col, self.wrap_pending = 0, False
+            self.column, self.wrap_pending = 0, False
         elif ch in "\n\x0b\x0c":
             self._line_feed()
         elif ch == "\b":
-            self.col, self.wrap_pending = max(0, self.col - 1), False
+            self.column, self.wrap_pending = max(0, self.column - 1), False
         elif ch == "\t":
-            self.col, self.wrap_pending = min(self.cols - 1, (self.col // 8 + 1) * 8), False
+            self.column, self.wrap_pending = min(self.columns - 1, (self.column // 8 + 1) * 8), False
         elif ch == "\x07":
             self.bells += 1
 
     def _print(self, ch):
         if self.wrap_pending and self.autowrap:
-            self.col = 0
+            self.column = 0
             self._line_feed()
         self.wrap_pending = False
-        self.screen[self.row][self.col] = ch
+        self.cells[self.row][self.column] = Cell(ch, self.fg, self.bg, self.blink)
         self.last_printed = ch
-        if self.col == self.cols - 1:
+        if self.column == self.columns - 1:
             self.wrap_pending = True
         else:
-            self.col += 1
+            self.column += 1
 
     def _escape_final(self, ch):
         if ch == "7":
-            self.saved = (self.row, self.col)
+            self.saved = (self.row, self.column)
         elif ch == "8":
-            self.row, self.col = self.saved
+            self.row, self.column = self.saved
             self.wrap_pending = False
         elif ch == "D":
             self._line_feed()
         elif ch == "E":
-            self.col = 0
+            self.column = 0
             self._line_feed()
         elif ch == "M":
             self._reverse_line_feed()
         elif ch == "c":
-            self.__init__(self.rows, self.cols, self.announces_sync)
+            self.__init__(self.columns, self.rows, self.announces_sync)
 
     def _csi_final(self, body, final):
         private = body[:1] if body[:1] in "?<=>" else ""
         body = body[len(private):]
         intermediates = "".join(c for c in body if 0x20 <= ord(c) <= 0x2F)
+        if final == "m" and not private and not intermediates:
+            self.fg, self.bg, self.blink = apply_sgr(body, self.fg, self.bg, self.blink)
+            return
         params = [int(p) if p.isdigit() else None for p in body.rstrip(intermediates).split(";")] if body else []
         if private or intermediates:
             self._csi_special(private, intermediates, params, final)
@@ -167,27 +221,27 @@ class Terminal:
         self.wrap_pending = False
         match final:
             case "@":  # insert characters
-                line = self.screen[self.row]
-                line[self.col:] = ([" "] * n + line[self.col:])[: self.cols - self.col]
+                line = self.cells[self.row]
+                line[self.column:] = ([self._blank()] * n + line[self.column:])[: self.columns - self.column]
             case "A":  # cursor up
                 self.row = max(self.top if self.row >= self.top else 0, self.row - n)
             case "B" | "e":  # cursor down
                 self.row = min(self.bottom if self.row <= self.bottom else self.rows - 1, self.row + n)
             case "C" | "a":  # cursor forward
-                self.col = min(self.cols - 1, self.col + n)
+                self.column = min(self.columns - 1, self.column + n)
             case "D":  # cursor back
-                self.col = max(0, self.col - n)
+                self.column = max(0, self.column - n)
             case "E":  # cursor to the start of a later line
-                self.row, self.col = min(self.rows - 1, self.row + n), 0
+                self.row, self.column = min(self.rows - 1, self.row + n), 0
             case "F":  # cursor to the start of an earlier line
-                self.row, self.col = max(0, self.row - n), 0
+                self.row, self.column = max(0, self.row - n), 0
             case "G" | "`":  # cursor to a column
-                self.col = min(self.cols, n) - 1
+                self.column = min(self.columns, n) - 1
             case "d":  # cursor to a row
                 self.row = min(self.rows, n) - 1
             case "H" | "f":  # cursor position
                 self.row = min(self.rows, self._param(params, 0)) - 1
-                self.col = min(self.cols, self._param(params, 1)) - 1
+                self.column = min(self.columns, self._param(params, 1)) - 1
             case "J":  # erase in display
                 self._erase_display(params[0] if params and params[0] is not None else 0)
             case "K":  # erase in line
@@ -195,46 +249,46 @@ class Terminal:
             case "L":  # insert lines
                 if self.top <= self.row <= self.bottom:
                     self._scroll_down(self.row, self.bottom, n)
-                    self.col = 0
+                    self.column = 0
             case "M":  # delete lines
                 if self.top <= self.row <= self.bottom:
                     self._scroll_up(self.row, self.bottom, n)
-                    self.col = 0
+                    self.column = 0
             case "P":  # delete characters
-                line = self.screen[self.row]
-                line[self.col:] = (line[self.col + n:] + [" "] * n)[: self.cols - self.col]
+                line = self.cells[self.row]
+                line[self.column:] = (line[self.column + n:] + [self._blank()] * n)[: self.columns - self.column]
             case "S":  # scroll up
                 self._scroll_up(self.top, self.bottom, n)
             case "T":  # scroll down
                 self._scroll_down(self.top, self.bottom, n)
             case "X":  # erase characters
-                line = self.screen[self.row]
-                for c in range(self.col, min(self.cols, self.col + n)):
-                    line[c] = " "
+                line = self.cells[self.row]
+                for c in range(self.column, min(self.columns, self.column + n)):
+                    line[c] = self._blank()
             case "b":  # repeat the last character
                 for _ in range(n):
-                    self._print(getattr(self, "last_printed", " "))
+                    self._print(self.last_printed)
             case "r":  # scroll region
                 top = self._param(params, 0) - 1
                 bottom = (params[1] if len(params) > 1 and params[1] else self.rows) - 1
                 if top < bottom:
                     self.top, self.bottom = top, min(bottom, self.rows - 1)
-                    self.row, self.col = 0, 0
+                    self.row, self.column = 0, 0
             case "s":  # save cursor
-                self.saved = (self.row, self.col)
+                self.saved = (self.row, self.column)
             case "u":  # restore cursor
-                self.row, self.col = self.saved
+                self.row, self.column = self.saved
             case "n":  # device status report
                 if n == 5:
                     self._reply("\x1b[0n")
                 elif n == 6:
-                    self._reply(f"\x1b[{self.row + 1};{self.col + 1}R")
+                    self._reply(f"\x1b[{self.row + 1};{self.column + 1}R")
             case "c":  # primary device attributes
                 self._reply("\x1b[?62;22c")
             case "t":  # window operations
                 if params and params[0] == 18:
-                    self._reply(f"\x1b[8;{self.rows};{self.cols}t")
-            case "m" | "h" | "l" | "q":  # rendition, ANSI modes, cursor style: no cells change
+                    self._reply(f"\x1b[8;{self.rows};{self.columns}t")
+            case "h" | "l" | "q":  # ANSI modes, cursor style: no cells change
                 pass
 
     def _csi_special(self, private, intermediates, params, final):
@@ -247,7 +301,7 @@ class Terminal:
         elif private == ">" and final == "c":  # secondary device attributes
             self._reply("\x1b[>41;390;0c")
         elif private == "?" and final == "n" and params and params[0] == 6:
-            self._reply(f"\x1b[?{self.row + 1};{self.col + 1}R")
+            self._reply(f"\x1b[?{self.row + 1};{self.column + 1}R")
         elif final in "nc" or (final == "q" and private == ">") or (final == "u" and private == "?"):
             self.unanswered.append(f"CSI {private}{';'.join(map(str, params))}{intermediates}{final}")
 
@@ -259,14 +313,16 @@ class Terminal:
         self.modes[mode] = on
         if mode == 7:
             self.autowrap = on
+        elif mode == 25:
+            self.cursor_visible = on
         elif mode in (47, 1047, 1049):
             if mode == 1049 and on:
-                self.saved = (self.row, self.col)
-            self.screen = self.alternate if on else self.main
+                self.saved = (self.row, self.column)
+            self.cells = self.alternate if on else self.main
             if on:
                 self.alternate[:] = self._blank_screen()
             elif mode == 1049:
-                self.row, self.col = self.saved
+                self.row, self.column = self.saved
 
     def _mode_report(self, mode):
         known = {7, 25, 47, 1047, 1049, 1, 12}
@@ -278,13 +334,17 @@ class Terminal:
             return 1 if self.modes.get(mode, mode in (7, 25)) else 2
         return 0
 
-    # -- screen operations ---------------------------------------------------------
+    # -- screen operations -----------------------------------------------------------
 
-    def _blank_screen(self):
-        return [[" "] * self.cols for _ in range(self.rows)]
+    def _blank(self):
+        """An erased cell: it takes the current background, as xterm's erase does."""
+        return Cell(" ", None, self.bg, False)
 
     def _blank_row(self):
-        return [" "] * self.cols
+        return [self._blank() for _ in range(self.columns)]
+
+    def _blank_screen(self):
+        return [self._blank_row() for _ in range(self.rows)]
 
     @staticmethod
     def _param(params, i):
@@ -306,15 +366,15 @@ class Terminal:
 
     def _scroll_up(self, top, bottom, n):
         n = min(n, bottom - top + 1)
-        del self.screen[top:top + n]
+        del self.cells[top:top + n]
         for _ in range(n):
-            self.screen.insert(bottom - n + 1, self._blank_row())
+            self.cells.insert(bottom - n + 1, self._blank_row())
 
     def _scroll_down(self, top, bottom, n):
         n = min(n, bottom - top + 1)
-        del self.screen[bottom - n + 1:bottom + 1]
+        del self.cells[bottom - n + 1:bottom + 1]
         for _ in range(n):
-            self.screen.insert(top, self._blank_row())
+            self.cells.insert(top, self._blank_row())
 
     def _erase_display(self, how):
         if how == 0:
@@ -326,13 +386,13 @@ class Terminal:
         else:
             rows = range(self.rows)
         for r in rows:
-            self.screen[r] = self._blank_row()
+            self.cells[r] = self._blank_row()
 
     def _erase_line(self, how):
-        line = self.screen[self.row]
-        span = {0: range(self.col, self.cols), 1: range(0, self.col + 1)}.get(how, range(self.cols))
+        line = self.cells[self.row]
+        span = {0: range(self.column, self.columns), 1: range(0, self.column + 1)}.get(how, range(self.columns))
         for c in span:
-            line[c] = " "
+            line[c] = self._blank()
 
     def _reply(self, text):
         self._replies.append(text.encode("ascii"))

@@ -1,12 +1,12 @@
-"""Checks of the terminal model the harness judges frames by (python3 -m unittest)."""
+"""Checks of the terminal model that the end-to-end tests and the benchmark judge frames by."""
 
 import unittest
 
-from terminal import Terminal
+from terminal_model import TerminalModel
 
 
 def screen_after(*chunks, **kwargs):
-    term = Terminal(**kwargs)
+    term = TerminalModel(**kwargs)
     for chunk in chunks:
         term.feed(chunk)
     return term
@@ -67,6 +67,33 @@ class DrawingTest(unittest.TestCase):
         self.assertEqual(term.row_text(0), "main")
 
 
+def looks(cell):
+    return cell.glyph, cell.fg, cell.bg, cell.blink
+
+
+class RenditionTest(unittest.TestCase):
+    def test_glyphs_take_the_pen_and_erased_cells_its_background(self):
+        term = screen_after(b"\x1b[1;1H\x1b[0;93;44;5mA\x1b[25;38;2;170;85;0mB\x1b[39;49mC\x1b[46m\x1b[K",
+                            b"\x1b[2;1H\x1b[38;5;88;48;2;0;0;170mD\x1b[m\x1b[3X")
+        self.assertEqual([looks(c) for c in term.cells[0][:4]],
+                         [("A", 93, 44, True), ("B", "#aa5500", 44, False), ("C", None, None, False), (" ", None, 46, False)])
+        self.assertEqual(looks(term.cells[0][79]), (" ", None, 46, False))
+        self.assertEqual([looks(c) for c in term.cells[1][:3]],
+                         [("D", "256:88", "#0000aa", False), (" ", None, None, False), (" ", None, None, False)])
+
+    def test_rows_scrolled_in_take_the_background(self):
+        term = screen_after(b"\x1b[1;1Hx\x1b[2;4r\x1b[41m\x1b[S\x1b[r\x1b[42m\x1b[25;1H\n")
+        self.assertEqual(looks(term.cells[2][0]), (" ", None, 41, False))
+        self.assertEqual(looks(term.cells[24][5]), (" ", None, 42, False))
+        self.assertEqual(term.row_text(0), "")
+
+    def test_cursor_and_autowrap_modes(self):
+        term = screen_after(b"\x1b[?25l\x1b[?7l")
+        self.assertEqual((term.cursor_visible, term.autowrap), (False, False))
+        term.feed(b"\x1b[?25h\x1b[?7h\x1b[7;9H")
+        self.assertEqual((term.cursor_visible, term.autowrap, term.cursor()), (True, True, (6, 8)))
+
+
 class AnswerTest(unittest.TestCase):
     def test_queries_get_a_terminal_s_answers(self):
         cases = [  # output, announces sync, answer
@@ -81,7 +108,7 @@ class AnswerTest(unittest.TestCase):
         ]
         for output, sync, answer in cases:
             with self.subTest(output=output, sync=sync):
-                self.assertEqual(Terminal(announces_sync=sync).feed(output), answer)
+                self.assertEqual(TerminalModel(announces_sync=sync).feed(output), answer)
 
     def test_unknown_queries_are_noted(self):
         term = screen_after(b"\x1b]11;?\x1b\\", b"\x1bP+q544e\x1b\\")
