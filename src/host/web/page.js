@@ -1,0 +1,133 @@
+// The page around the program: it loads the glyphs and the module, shows the
+// machine's frames on the screen, queues the keys the person types (one whole key
+// sequence each) and wakes the program when it waits for them. `Module` is how
+// emscripten's loader is told what to do.
+"use strict";
+
+const qvxnfoPage = (() => {
+  const canvas = document.getElementById("screen");
+  const runAgain = document.getElementById("run-again");
+  const keys = [];          // typed and not yet taken, oldest first
+  let palette = null;
+  let glyphs = null;
+  let screen = null;
+  let wake = null;          // resumes the program waiting for a key
+  let wakeTimer = null;
+  let runEnded = null;      // resumes the program once the person asks to run again
+  const stats = { presents: 0, waits: 0, firstPaintMs: null, lastKeyMs: null, lastKeyPaintedMs: null, shownCursor: null };
+
+  function resume() {
+    if (!wake) return;
+    const wakeUp = wake;
+    wake = null;
+    clearTimeout(wakeTimer);
+    wakeUp();
+  }
+
+  function type(bytes) {
+    if (!bytes || runEnded) return false;
+    keys.push(bytes);
+    stats.lastKeyMs = performance.now();
+    resume();
+    return true;
+  }
+
+  // Each frame goes up in whole integer steps of device pixels, so that no pixel of
+  // the PC's screen is drawn wider than another.
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const scale = Math.max(1, Math.floor(Math.min(innerWidth * ratio / canvas.width, (innerHeight - controlsHeight()) * ratio / canvas.height)));
+    canvas.style.width = (canvas.width * scale) / ratio + "px";
+    canvas.style.height = (canvas.height * scale) / ratio + "px";
+  }
+
+  function controlsHeight() {
+    const controls = document.getElementById("controls");
+    return controls.offsetHeight;
+  }
+
+  function present(cells, row, column, start, end) {
+    if (!screen) {
+      screen = new QvxnfoScreen(canvas, glyphs, palette);
+      fit();
+    }
+    screen.present(cells, { row, column, start, end });
+    ++stats.presents;
+    stats.shownCursor = { row, column, visible: (start & 0x20) === 0 };
+    if (stats.firstPaintMs === null) stats.firstPaintMs = performance.now();
+    if (stats.lastKeyMs !== null) stats.lastKeyPaintedMs = performance.now();
+  }
+
+  function waitForKey(timeoutMs, wakeUp) {
+    ++stats.waits;
+    wake = wakeUp;
+    if (keys.length > 0) return resume();
+    if (timeoutMs >= 0) wakeTimer = setTimeout(resume, timeoutMs);
+  }
+
+  function takeKey() {
+    return keys.shift() || null;
+  }
+
+  function waitToRunAgain(wakeUp) {
+    runEnded = wakeUp;
+    keys.length = 0;
+    runAgain.hidden = false;
+    runAgain.focus();
+  }
+
+  runAgain.addEventListener("click", () => {
+    const wakeUp = runEnded;
+    if (!wakeUp) return;
+    runEnded = null;
+    runAgain.hidden = true;
+    canvas.focus();
+    wakeUp();
+  });
+
+  document.addEventListener("keydown", (event) => {
+    if (runEnded) return;  // the keys are the page's again: Enter takes the offer
+    if (type(qvxnfoKeys.bytesOf(event))) event.preventDefault();
+  });
+
+  // Focus comes back with a click anywhere; on a touch screen a tap on the screen
+  // is a key press (Space), which is all the intro waits for.
+  document.addEventListener("pointerdown", (event) => {
+    if (event.target.closest("button")) return;
+    canvas.focus();
+    if (event.pointerType === "touch" && event.target === canvas) type(new Uint8Array([0x20]));
+  });
+
+  // The on-screen keys, for a screen without a keyboard.
+  for (const button of document.querySelectorAll("[data-key]")) {
+    button.addEventListener("pointerdown", (event) => event.preventDefault());  // keep the focus on the screen
+    button.addEventListener("click", () => type(qvxnfoKeys.bytesOf({ key: button.dataset.key })));
+  }
+  if (matchMedia("(hover: none) and (pointer: coarse)").matches) document.getElementById("touch-keys").hidden = false;
+
+  addEventListener("resize", fit);
+  canvas.focus();
+
+  window.Module = {
+    preRun: [() => {
+      Module.addRunDependency("glyphs");
+      fetch("glyphs.bin")
+        .then((response) => response.arrayBuffer())
+        .then((data) => {
+          glyphs = new Uint8Array(data);
+          Module.removeRunDependency("glyphs");
+        });
+    }],
+  };
+
+  return {
+    setPalette: (rgb) => { palette = rgb; },
+    present,
+    waitForKey,
+    takeKey,
+    waitToRunAgain,
+    // For the tests and the benchmark: what is shown and when.
+    shown: () => ({ cells: screen ? Array.from(screen.cells) : null, cursor: stats.shownCursor, ended: runEnded !== null }),
+    stats,
+  };
+})();
