@@ -28,7 +28,9 @@ const qvxnfoPage = (() => {
     if (!bytes || runEnded) return false;
     keys.push(bytes);
     stats.lastKeyMs = performance.now();
-    resume();
+    // Once the event is handled: keys that come in one go are queued together, and
+    // the program takes them one at a time.
+    queueMicrotask(resume);
     return true;
   }
 
@@ -92,10 +94,11 @@ const qvxnfoPage = (() => {
 
   // Focus comes back with a click anywhere; on a touch screen a tap on the screen
   // is a key press (Space), which is all the intro waits for.
-  document.addEventListener("pointerdown", (event) => {
-    if (event.target.closest("button")) return;
-    canvas.focus();
-    if (event.pointerType === "touch" && event.target === canvas) type(new Uint8Array([0x20]));
+  document.addEventListener("click", (event) => {
+    if (!event.target.closest("button")) canvas.focus();
+  });
+  canvas.addEventListener("pointerdown", (event) => {
+    if (event.pointerType === "touch") type(new Uint8Array([0x20]));
   });
 
   // The on-screen keys, for a screen without a keyboard.
