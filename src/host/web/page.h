@@ -13,6 +13,8 @@ void web_set_palette(const std::uint8_t* colours, int count, int stride);
 // Shows the 80 x 25 cells (a character and an attribute byte each, row by row) and
 // the cursor: its cell and the scan lines it covers; bit 5 of `cursor_start` hides it.
 void web_present(const std::uint8_t* cells, int cursor_row, int cursor_column, int cursor_start, int cursor_end);
+// Sounds the PC speaker's beep `count` times, for the console's BELs.
+void web_ring_bell(int count);
 // Returns once a key is waiting, or after `timeout_ms` (never when negative).
 void web_wait_for_key(int timeout_ms);
 // The next key as the bytes a terminal sends for it, at most `capacity` of them into

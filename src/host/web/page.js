@@ -14,7 +14,7 @@ const qvxnfoPage = (() => {
   let wake = null;          // resumes the program waiting for a key
   let wakeTimer = null;
   let runEnded = null;      // resumes the program once the person asks to run again
-  const stats = { presents: 0, waits: 0, firstPaintMs: null, lastKeyMs: null, lastKeyPaintedMs: null, shownCursor: null };
+  const stats = { presents: 0, waits: 0, bells: 0, firstPaintMs: null, lastKeyMs: null, lastKeyPaintedMs: null, shownCursor: null };
 
   function resume() {
     if (!wake) return;
@@ -58,6 +58,27 @@ const qvxnfoPage = (() => {
     stats.shownCursor = { row, column, visible: (start & 0x20) === 0 };
     if (stats.firstPaintMs === null) stats.firstPaintMs = performance.now();
     if (stats.lastKeyMs !== null) stats.lastKeyPaintedMs = performance.now();
+  }
+
+  // The PC speaker's beep: a square wave at the BIOS's 896 Hz, one after another.
+  const BEEP_HZ = 896;
+  const BEEP_SECONDS = 0.125;
+  let audio = null;
+  function ringBell(count) {
+    stats.bells += count;
+    if (typeof AudioContext === "undefined") return;
+    audio ??= new AudioContext();
+    for (let i = 0; i < count; ++i) {
+      const tone = audio.createOscillator();
+      tone.type = "square";
+      tone.frequency.value = BEEP_HZ;
+      const gain = audio.createGain();
+      gain.gain.value = 0.1;
+      tone.connect(gain).connect(audio.destination);
+      const start = audio.currentTime + i * 2 * BEEP_SECONDS;
+      tone.start(start);
+      tone.stop(start + BEEP_SECONDS);
+    }
   }
 
   function waitForKey(timeoutMs, wakeUp) {
@@ -111,21 +132,35 @@ const qvxnfoPage = (() => {
   addEventListener("resize", fit);
   canvas.focus();
 
+  // A page that cannot run says so, where the screen would be.
+  function fail(what) {
+    const status = document.getElementById("status");
+    status.textContent = `qvxnfo could not start: ${what}. Serve this folder over HTTP ` +
+      "(python3 -m http.server --bind 127.0.0.1 -d DIR) and open it from there.";
+    status.hidden = false;
+  }
+
   window.Module = {
     preRun: [() => {
       Module.addRunDependency("glyphs");
       fetch("glyphs.bin")
-        .then((response) => response.arrayBuffer())
+        .then((response) => {
+          if (!response.ok) throw new Error(`glyphs.bin: ${response.status} ${response.statusText}`);
+          return response.arrayBuffer();
+        })
         .then((data) => {
           glyphs = new Uint8Array(data);
           Module.removeRunDependency("glyphs");
-        });
+        })
+        .catch((error) => fail(error.message));
     }],
+    onAbort: (what) => fail(String(what)),
   };
 
   return {
     setPalette: (rgb) => { palette = rgb; },
     present,
+    ringBell,
     waitForKey,
     takeKey,
     waitToRunAgain,

@@ -12,6 +12,9 @@ mergeInto(LibraryManager.library, {
   web_present: function (cells, cursorRow, cursorColumn, cursorStart, cursorEnd) {
     qvxnfoPage.present(HEAPU8.subarray(cells, cells + 4000), cursorRow, cursorColumn, cursorStart, cursorEnd);
   },
+  web_ring_bell: function (count) {
+    qvxnfoPage.ringBell(count);
+  },
   web_wait_for_key: function (timeoutMs) {
     return Asyncify.handleSleep(function (wakeUp) {
       qvxnfoPage.waitForKey(timeoutMs, wakeUp);

@@ -20,13 +20,17 @@ WebHost::WebHost() {
 void WebHost::Attach(const pc::Machine& machine) {
   machine_ = &machine;
   decoder_ = vt::KeyDecoder();  // each run starts with nothing half-typed
+  bells_rung_ = 0;
 }
 
-void WebHost::Present() const {
+void WebHost::Present() {
   if (!machine_) return;
   const pc::Video& video = machine_->video;
   web_present(&video.cells()[0].character, video.cursor().row, video.cursor().column, video.cursor_shape().start,
               video.cursor_shape().end);
+  const int bells = machine_->con.bells();
+  if (bells > bells_rung_) web_ring_bell(bells - bells_rung_);
+  bells_rung_ = bells;
 }
 
 // The page hands over one key's whole sequence at a time, so nothing is left for

@@ -32,11 +32,12 @@ class WebHost : public pc::Host {
   static constexpr int kIdleWaitMs = 500;
   static constexpr int kLongestKey = 16;  // bytes: the page sends no longer sequence
 
-  void Present() const;
+  void Present();
   void TakeKeys(pc::Keyboard& keyboard);
 
   const pc::Machine* machine_ = nullptr;
   vt::KeyDecoder decoder_;
+  int bells_rung_ = 0;  // of this run's console's BELs
 };
 
 }  // namespace host

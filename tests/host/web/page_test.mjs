@@ -2,6 +2,9 @@
 // cell for cell and ansilove's picture of it pixel for pixel; the viewer's keys, the
 // touch keys and the offer to run again do what the PC's keys do.
 import assert from "node:assert/strict";
+import { cpSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import {
   BIOS, ansilovePicture, canvasPicture, differingCells, differingPixels, launch, machineScreen, openPage, press,
@@ -135,5 +138,21 @@ describe("the page around the screen", () => {
       await expectMachineScreen(page, events, { pixels: false });
     }
     await page.close();
+  });
+
+  test("says so where the screen would be when the module cannot be loaded", async () => {
+    const broken = mkdtempSync(join(tmpdir(), "qvxnfo-web-broken-"));
+    cpSync(siteDirectory(), broken, { recursive: true, filter: (file) => !file.endsWith(".wasm") });
+    const brokenServer = await serve(broken);
+    try {
+      const page = await browser.newPage();
+      await page.goto(brokenServer.url);
+      await page.waitForSelector("#status:not([hidden])", { timeout: 10000 });
+      assert.match(await page.$eval("#status", (s) => s.textContent), /could not start.*Serve this folder over HTTP/s);
+      await page.close();
+    } finally {
+      await brokenServer.close();
+      rmSync(broken, { recursive: true, force: true });
+    }
   });
 });
