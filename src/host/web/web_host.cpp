@@ -1,6 +1,7 @@
 #include "host/web/web_host.h"
 
 #include <array>
+#include <cstddef>
 
 #include "host/web/page.h"
 #include "pc/machine.h"
@@ -8,10 +9,10 @@
 
 namespace host {
 
-namespace {
 static_assert(sizeof(pc::Cell) == 2, "the page reads the cells as character and attribute bytes");
-static_assert(sizeof(vt::CgaColour) >= 3, "the page reads red, green and blue from each colour");
-}  // namespace
+static_assert(offsetof(vt::CgaColour, red) == 0 && offsetof(vt::CgaColour, green) == 1 &&
+                  offsetof(vt::CgaColour, blue) == 2,
+              "the page reads red, green and blue as each colour's first three bytes");
 
 WebHost::WebHost() {
   web_set_palette(&vt::kCgaColours[0].red, static_cast<int>(vt::kCgaColours.size()), sizeof(vt::CgaColour));
