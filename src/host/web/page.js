@@ -14,7 +14,7 @@ const qvxnfoPage = (() => {
   let wake = null;          // resumes the program waiting for a key
   let wakeTimer = null;
   let runEnded = null;      // resumes the program once the person asks to run again
-  const stats = { presents: 0, waits: 0, bells: 0, firstPaintMs: null, lastKeyMs: null, lastKeyPaintedMs: null, shownCursor: null };
+  const stats = { waits: 0, bells: 0, firstPaintMs: null, lastKeyMs: null, lastKeyPaintedMs: null, shownCursor: null };
 
   function resume() {
     if (!wake) return;
@@ -34,18 +34,14 @@ const qvxnfoPage = (() => {
     return true;
   }
 
-  // Each frame goes up in whole integer steps of device pixels, so that no pixel of
-  // the PC's screen is drawn wider than another.
+  // Each of the PC's pixels is the same whole number of device pixels, the most
+  // that fit beside the controls, so that none is drawn wider than another.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const scale = Math.max(1, Math.floor(Math.min(innerWidth * ratio / canvas.width, (innerHeight - controlsHeight()) * ratio / canvas.height)));
+    const height = innerHeight - document.getElementById("controls").offsetHeight;
+    const scale = Math.max(1, Math.floor(Math.min((innerWidth * ratio) / canvas.width, (height * ratio) / canvas.height)));
     canvas.style.width = (canvas.width * scale) / ratio + "px";
     canvas.style.height = (canvas.height * scale) / ratio + "px";
-  }
-
-  function controlsHeight() {
-    const controls = document.getElementById("controls");
-    return controls.offsetHeight;
   }
 
   function present(cells, row, column, start, end) {
@@ -54,10 +50,10 @@ const qvxnfoPage = (() => {
       fit();
     }
     screen.present(cells, { row, column, start, end });
-    ++stats.presents;
     stats.shownCursor = { row, column, visible: (start & 0x20) === 0 };
     if (stats.firstPaintMs === null) stats.firstPaintMs = performance.now();
-    if (stats.lastKeyMs !== null) stats.lastKeyPaintedMs = performance.now();
+    // The first frame after the last key is the one that shows it.
+    if (stats.lastKeyMs !== null && !(stats.lastKeyPaintedMs >= stats.lastKeyMs)) stats.lastKeyPaintedMs = performance.now();
   }
 
   // The PC speaker's beep: a square wave at the BIOS's 896 Hz, one after another.
