@@ -1,0 +1,181 @@
+// The page's figures in headless Chromium, served from 127.0.0.1: the first frame
+// after navigation, the whole page gzipped, a key to its frame, and the idle cost.
+// Prints a table; asserts nothing (bench/web/run builds the page first).
+//
+//   node bench/web/page_bench.mjs [--loads N] [--keys N] [--idle SECONDS]
+import { readdirSync, readFileSync, statSync } from "node:fs";
+import { join } from "node:path";
+import { parseArgs } from "node:util";
+import { gzipSync } from "node:zlib";
+import { launch, press, serve, siteDirectory, waitForWait } from "../../tests/host/web/page_support.mjs";
+
+const { values: options } = parseArgs({
+  options: {
+    loads: { type: "string", default: "10" },
+    keys: { type: "string", default: "40" },
+    idle: { type: "string", default: "10" },
+  },
+});
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const spread = (xs) => `${median(xs).toFixed(1)} (${Math.min(...xs).toFixed(1)}–${Math.max(...xs).toFixed(1)})`;
+
+function pageSize(site) {
+  let raw = 0;
+  let gzipped = 0;
+  const files = [];
+  for (const name of readdirSync(site).sort()) {
+    const data = readFileSync(join(site, name));
+    const packed = gzipSync(data, { level: 9 }).length;
+    raw += data.length;
+    gzipped += packed;
+    files.push(`${name} ${(packed / 1024).toFixed(1)}`);
+  }
+  return { raw, gzipped, files };
+}
+
+// Navigation to the first contentful paint (the canvas's first frame), each load
+// from the server with the cache off; and to the program's first frame handed over.
+async function firstFrames(browser, url, loads) {
+  const painted = [];
+  const presented = [];
+  for (let i = 0; i < loads; ++i) {
+    const page = await browser.newPage();
+    await page.setCacheEnabled(false);
+    await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
+    await page.goto(url);
+    await page.waitForFunction(() => performance.getEntriesByName("first-contentful-paint").length > 0);
+    painted.push(await page.evaluate(() => performance.getEntriesByName("first-contentful-paint")[0].startTime));
+    presented.push(await page.evaluate(() => qvxnfoPage.stats.firstPaintMs));
+    await page.close();
+  }
+  return { painted, presented };
+}
+
+// Each key from its keydown event to the frame drawn on the canvas, and whether that
+// came before the next animation frame began, so that frame shows it.
+async function keyFrames(browser, url, keys) {
+  const drawn = [];
+  let inFrame = 0;
+  const timed = await browser.newPage();
+  await timed.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
+  await timed.goto(url);
+  await waitForWait(timed, 0);
+  await press(timed, " ");
+  for (let i = 0; i < keys; ++i) {
+    await timed.evaluate(() => {
+      window.benchKey = {};
+      addEventListener("keydown", (event) => {
+        window.benchKey.down = event.timeStamp;
+        // When the next frame's callbacks run: what is drawn before it is in that frame.
+        requestAnimationFrame(() => { window.benchKey.frame = performance.now(); });
+      }, { capture: true, once: true });
+    });
+    await press(timed, i % 2 === 0 ? "ArrowDown" : "ArrowUp");
+    await timed.waitForFunction(() => window.benchKey.frame !== undefined);
+    const { down, frame, painted } = await timed.evaluate(() => ({ ...window.benchKey, painted: qvxnfoPage.stats.lastKeyPaintedMs }));
+    drawn.push(painted - down);
+    if (painted <= frame) ++inFrame;
+  }
+  await timed.close();
+  return { drawn, inFrame };
+}
+
+function processTree(root) {
+  const children = new Map();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(entry));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const all = [];
+  const walk = (pid) => {
+    all.push(pid);
+    for (const child of children.get(pid) ?? []) walk(child);
+  };
+  walk(root);
+  return all;
+}
+
+function cpuTicks(pids) {
+  let ticks = 0;
+  for (const pid of pids) {
+    try {
+      const fields = readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
+      ticks += Number(fields[11]) + Number(fields[12]);  // utime, stime
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return ticks;
+}
+
+// The whole browser's CPU (every process of it) and the page's own main-thread time,
+// as a share of one core, over `seconds` of a page left alone.
+async function idleCost(browser, page, seconds) {
+  const ticksPerSecond = 100;  // USER_HZ on Linux
+  const pids = processTree(browser.process().pid);
+  const taskBefore = (await page.metrics()).TaskDuration;
+  const ticksBefore = cpuTicks(pids);
+  const start = performance.now();
+  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+  const wall = (performance.now() - start) / 1000;
+  const ticks = cpuTicks(pids) - ticksBefore;
+  const task = (await page.metrics()).TaskDuration - taskBefore;
+  return { browser: (100 * ticks) / ticksPerSecond / wall, page: (100 * task) / wall };
+}
+
+// Each screen a person waits on, after the load or the key has settled: the intro and
+// the viewer with the cursor off, the end with it blinking.
+async function idleFigures(browser, url, seconds) {
+  const settle = () => new Promise((resolve) => setTimeout(resolve, 2000));
+  const page = await browser.newPage();
+  await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
+  await page.goto(url);
+  await waitForWait(page, 0);
+  await settle();
+  const intro = await idleCost(browser, page, seconds);
+  await press(page, " ");
+  await settle();
+  const viewer = await idleCost(browser, page, seconds);
+  await press(page, "Escape");
+  await settle();
+  const end = await idleCost(browser, page, seconds);
+  await page.close();
+  return { intro, viewer, end };
+}
+
+const site = siteDirectory();
+const server = await serve(site);
+const browser = await launch();
+try {
+  const size = pageSize(site);
+  const first = await firstFrames(browser, server.url, Number(options.loads));
+  const keys = await keyFrames(browser, server.url, Number(options.keys));
+  const idle = await idleFigures(browser, server.url, Number(options.idle));
+  const rows = [
+    ["first frame painted after navigation (ms, median (min–max))", spread(first.painted), "<= 100"],
+    ["  of which the program's first frame handed to the canvas (ms)", spread(first.presented), ""],
+    ["whole page gzipped (KB)", `${(size.gzipped / 1024).toFixed(1)} (raw ${(size.raw / 1024).toFixed(1)})`, "<= 80"],
+    ["key to its frame drawn (ms, median (min–max))", spread(keys.drawn), ""],
+    ["keys drawn before the next animation frame", `${keys.inFrame} of ${keys.drawn.length}`, "all"],
+    ...[["intro", idle.intro], ["viewer", idle.viewer], ["end, cursor blinking", idle.end]].flatMap(([screen, cost]) => [
+      [`idle on the ${screen}: whole browser (% of a core)`, cost.browser.toFixed(2), "< 1"],
+      [`idle on the ${screen}: the page's main thread (%)`, cost.page.toFixed(2), ""],
+    ]),
+  ];
+  const width = Math.max(...rows.map((r) => r[0].length));
+  console.log(`${"figure".padEnd(width)}  ${"measured".padEnd(24)}  target`);
+  for (const [name, value, target] of rows) console.log(`${name.padEnd(width)}  ${value.padEnd(24)}  ${target}`);
+  console.log(`files gzipped (KB): ${size.files.join(", ")}`);
+  console.log(`${first.painted.length} loads, ${keys.drawn.length} keys, ${options.idle} s idle each; Chromium ${await browser.version()}`);
+} finally {
+  await browser.close();
+  await server.close();
+}

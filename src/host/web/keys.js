@@ -1,0 +1,73 @@
+// A keyboard event as the bytes xterm sends for that key: what the terminal core's
+// key decoder reads. Keys that type text send it as UTF-8, Ctrl makes the control
+// byte and Alt puts ESC before it; named keys send their CSI or SS3 sequences, with
+// xterm's modifier parameter (1 + Shift 1 + Alt 2 + Ctrl 4) when one is held.
+"use strict";
+
+const qvxnfoKeys = (() => {
+  const ESC = "\x1b";
+  const CSI = ESC + "[";
+  // key: the final byte of CSI 1;m X (CSI X plain); F1 to F4 plain are SS3 X.
+  const LETTER_KEYS = {
+    ArrowUp: "A", ArrowDown: "B", ArrowRight: "C", ArrowLeft: "D", Clear: "E", End: "F", Home: "H",
+    F1: "P", F2: "Q", F3: "R", F4: "S",
+  };
+  const SS3_PLAIN = new Set(["F1", "F2", "F3", "F4"]);
+  // key: the number of CSI n;m ~
+  const TILDE_KEYS = {
+    Insert: 2, Delete: 3, PageUp: 5, PageDown: 6,
+    F5: 15, F6: 17, F7: 18, F8: 19, F9: 20, F10: 21, F11: 23, F12: 24,
+  };
+  // Ctrl with these typed characters: the control byte xterm sends.
+  const CTRL_PUNCTUATION = { " ": 0x00, "@": 0x00, "2": 0x00, "[": 0x1b, "\\": 0x1c, "]": 0x1d, "^": 0x1e, "6": 0x1e, "_": 0x1f, "-": 0x1f };
+
+  const encoder = new TextEncoder();
+
+  function modifierParameter(event) {
+    return 1 + (event.shiftKey ? 1 : 0) + (event.altKey ? 2 : 0) + (event.ctrlKey ? 4 : 0);
+  }
+
+  function namedKey(event) {
+    const m = modifierParameter(event);
+    const key = event.key;
+    if (key in LETTER_KEYS) {
+      if (m > 1) return CSI + "1;" + m + LETTER_KEYS[key];
+      return (SS3_PLAIN.has(key) ? ESC + "O" : CSI) + LETTER_KEYS[key];
+    }
+    if (key in TILDE_KEYS) return CSI + TILDE_KEYS[key] + (m > 1 ? ";" + m : "") + "~";
+    const alt = event.altKey ? ESC : "";
+    switch (key) {
+      case "Escape": return alt + ESC;
+      case "Enter": return alt + "\r";
+      case "Tab": return event.shiftKey ? CSI + "Z" : alt + "\t";
+      case "Backspace": return alt + (event.ctrlKey ? "\x08" : "\x7f");
+    }
+    return null;
+  }
+
+  function typedKey(event) {
+    const text = event.key;
+    if ([...text].length !== 1) return null;  // a name such as "Shift" or "Dead"
+    // AltGr reports Ctrl and Alt held; what it typed is the key.
+    if (event.getModifierState && event.getModifierState("AltGraph")) return text;
+    const alt = event.altKey ? ESC : "";
+    if (!event.ctrlKey) return alt + text;
+    const lower = text.toLowerCase();
+    if (lower >= "a" && lower <= "z") return alt + String.fromCharCode(lower.charCodeAt(0) - 0x60);
+    if (text in CTRL_PUNCTUATION) return alt + String.fromCharCode(CTRL_PUNCTUATION[text]);
+    return alt + text;
+  }
+
+  // The bytes for `event` (keydown), or null for a key that sends nothing: a
+  // modifier alone, a dead key, a composition in progress, or one with Meta held,
+  // which belongs to the browser and the system.
+  function bytesOf(event) {
+    if (event.metaKey || event.isComposing) return null;
+    const sequence = namedKey(event) ?? typedKey(event);
+    return sequence === null ? null : encoder.encode(sequence);
+  }
+
+  return { bytesOf };
+})();
+
+if (typeof module !== "undefined") module.exports = qvxnfoKeys;

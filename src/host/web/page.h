@@ -1,0 +1,27 @@
+// What the host asks of the page it runs in: the functions of page_library.js,
+// imported into the WebAssembly module. The two waits suspend the program (Asyncify)
+// and resume it from the browser's event loop, so the page never stops responding.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" {
+
+// The 16 colours, `count` records of `stride` bytes each starting red, green, blue.
+void web_set_palette(const std::uint8_t* colours, int count, int stride);
+// Shows the 80 x 25 cells (a character and an attribute byte each, row by row) and
+// the cursor: its cell and the scan lines it covers; bit 5 of `cursor_start` hides it.
+void web_present(const std::uint8_t* cells, int cursor_row, int cursor_column, int cursor_start, int cursor_end);
+// Sounds the PC speaker's beep `count` times, for the console's BELs.
+void web_ring_bell(int count);
+// Returns once a key is waiting, or after `timeout_ms` (never when negative).
+void web_wait_for_key(int timeout_ms);
+// The next key as the bytes a terminal sends for it, at most `capacity` of them into
+// `bytes`; 0 when no key is waiting.
+int web_take_key(std::uint8_t* bytes, int capacity);
+// The run has ended: the page keeps its last frame and offers to run again, and
+// returns when the person asks for it.
+void web_wait_to_run_again();
+
+}

@@ -1,0 +1,139 @@
+// The PC's colour text screen on a canvas: 80 x 25 cells of 8 x 16 pixels in the
+// CGA colours, drawn from the character generator's glyphs. Only the cells that
+// changed are drawn. The cursor and blinking text blink as the VGA blinks them, at
+// 70 frames a second: the cursor every 8 frames, text every 16.
+"use strict";
+
+class QvxnfoScreen {
+  static COLUMNS = 80;
+  static ROWS = 25;
+  static CELL_WIDTH = 8;
+  static CELL_HEIGHT = 16;
+  static CURSOR_BLINK_MS = 8000 / 70;
+  static TEXT_BLINK_MS = 16000 / 70;
+
+  constructor(canvas, glyphs, palette) {
+    const { COLUMNS, ROWS, CELL_WIDTH, CELL_HEIGHT } = QvxnfoScreen;
+    this.canvas = canvas;
+    canvas.width = COLUMNS * CELL_WIDTH;
+    canvas.height = ROWS * CELL_HEIGHT;
+    this.context = canvas.getContext("2d", { alpha: false });
+    this.image = this.context.createImageData(canvas.width, canvas.height);
+    this.pixels = new Uint32Array(this.image.data.buffer);
+    this.glyphs = glyphs;  // 256 glyphs of 16 scan lines, leftmost pixel in the top bit
+    // As the canvas stores them: little-endian RGBA words, opaque.
+    this.colours = palette.map(([r, g, b]) => (0xff000000 | (b << 16) | (g << 8) | r) >>> 0);
+    this.cells = new Uint8Array(COLUMNS * ROWS * 2);  // what is drawn, as the machine holds it
+    this.drawn = false;
+    this.cursor = { row: 0, column: 0, start: 0x20, end: 0 };
+    this.cursorOn = true;   // the cursor's blink phase
+    this.textOn = true;     // blinking text's phase
+    this.dirty = null;      // the rectangle of cells drawn since the last paint
+    this.timers = {};
+  }
+
+  // The machine's cells and cursor; draws what changed and paints it at once.
+  present(cells, cursor) {
+    const { COLUMNS } = QvxnfoScreen;
+    const old = this.cursor;
+    for (let i = 0; i < cells.length; i += 2) {
+      if (this.drawn && cells[i] === this.cells[i] && cells[i + 1] === this.cells[i + 1]) continue;
+      this.cells[i] = cells[i];
+      this.cells[i + 1] = cells[i + 1];
+      this.drawCell((i >> 1) / COLUMNS | 0, (i >> 1) % COLUMNS);
+    }
+    this.drawn = true;
+    this.cursor = { ...cursor };
+    if (old.row !== cursor.row || old.column !== cursor.column || old.start !== cursor.start || old.end !== cursor.end) {
+      // The blink goes on in its own phase, as the CRTC's frame count does.
+      this.drawCell(old.row, old.column);
+      this.drawCell(cursor.row, cursor.column);
+    }
+    this.paint();
+    this.keepBlinking();
+  }
+
+  // The cursor's scan lines in a 16-line cell, or null when it is off. The VGA shows
+  // the 8-line shapes of the CGA's cells at twice their lines: the underline, lines
+  // 6 and 7, on lines 13 and 14.
+  cursorLines() {
+    const { start, end } = this.cursor;
+    if (start & 0x20) return null;
+    let first = start & 0x1f;
+    let last = end & 0x1f;
+    if (first < 8 && last < 8) {
+      first = first === 0 ? 0 : first * 2 + 1;
+      last = last * 2;
+    }
+    if (first > last || first >= QvxnfoScreen.CELL_HEIGHT) return null;
+    return [first, Math.min(last, QvxnfoScreen.CELL_HEIGHT - 1)];
+  }
+
+  drawCell(row, column) {
+    const { COLUMNS, CELL_WIDTH, CELL_HEIGHT } = QvxnfoScreen;
+    const at = (row * COLUMNS + column) * 2;
+    const character = this.cells[at];
+    const attribute = this.cells[at + 1];
+    const background = this.colours[(attribute >> 4) & 7];
+    const blinkedOut = (attribute & 0x80) !== 0 && !this.textOn;
+    const foreground = blinkedOut ? background : this.colours[attribute & 15];
+    const isCursor = row === this.cursor.row && column === this.cursor.column && this.cursorOn;
+    const cursor = isCursor ? this.cursorLines() : null;
+    const width = this.canvas.width;
+    let pixel = row * CELL_HEIGHT * width + column * CELL_WIDTH;
+    for (let line = 0; line < CELL_HEIGHT; ++line, pixel += width) {
+      // The cursor is the cell's foreground colour across its lines.
+      const bits = cursor && line >= cursor[0] && line <= cursor[1] ? 0xff : this.glyphs[character * CELL_HEIGHT + line];
+      const colour = cursor && bits === 0xff ? this.colours[attribute & 15] : foreground;
+      for (let x = 0; x < CELL_WIDTH; ++x) this.pixels[pixel + x] = bits & (0x80 >> x) ? colour : background;
+    }
+    this.grow(column * CELL_WIDTH, row * CELL_HEIGHT);
+  }
+
+  grow(x, y) {
+    const { CELL_WIDTH, CELL_HEIGHT } = QvxnfoScreen;
+    const d = this.dirty;
+    if (!d) {
+      this.dirty = { left: x, top: y, right: x + CELL_WIDTH, bottom: y + CELL_HEIGHT };
+      return;
+    }
+    d.left = Math.min(d.left, x);
+    d.top = Math.min(d.top, y);
+    d.right = Math.max(d.right, x + CELL_WIDTH);
+    d.bottom = Math.max(d.bottom, y + CELL_HEIGHT);
+  }
+
+  paint() {
+    const d = this.dirty;
+    if (!d) return;
+    this.context.putImageData(this.image, 0, 0, d.left, d.top, d.right - d.left, d.bottom - d.top);
+    this.dirty = null;
+  }
+
+  // A timer runs only while something on the screen blinks: an idle page with the
+  // cursor off and no blinking text does nothing at all.
+  keepBlinking() {
+    this.setTimer("cursor", this.cursorLines() !== null, QvxnfoScreen.CURSOR_BLINK_MS, () => {
+      this.cursorOn = !this.cursorOn;
+      this.drawCell(this.cursor.row, this.cursor.column);
+      this.paint();
+    });
+    let blinking = false;
+    for (let i = 1; i < this.cells.length && !blinking; i += 2) blinking = (this.cells[i] & 0x80) !== 0;
+    this.setTimer("text", blinking, QvxnfoScreen.TEXT_BLINK_MS, () => {
+      this.textOn = !this.textOn;
+      for (let i = 1; i < this.cells.length; i += 2)
+        if (this.cells[i] & 0x80) this.drawCell((i >> 1) / QvxnfoScreen.COLUMNS | 0, (i >> 1) % QvxnfoScreen.COLUMNS);
+      this.paint();
+    });
+  }
+
+  setTimer(name, wanted, periodMs, tick) {
+    if (wanted && !this.timers[name]) this.timers[name] = setInterval(tick, periodMs);
+    if (!wanted && this.timers[name]) {
+      clearInterval(this.timers[name]);
+      delete this.timers[name];
+      if (name === "text") this.textOn = true;
+    }
+  }
+}

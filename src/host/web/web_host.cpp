@@ -1,0 +1,71 @@
+#include "host/web/web_host.h"
+
+#include <array>
+#include <cstddef>
+
+#include "host/web/page.h"
+#include "pc/machine.h"
+#include "vt/cga_palette.h"
+
+namespace host {
+
+static_assert(sizeof(pc::Cell) == 2, "the page reads the cells as character and attribute bytes");
+static_assert(offsetof(vt::CgaColour, red) == 0 && offsetof(vt::CgaColour, green) == 1 &&
+                  offsetof(vt::CgaColour, blue) == 2,
+              "the page reads red, green and blue as each colour's first three bytes");
+
+WebHost::WebHost() {
+  web_set_palette(&vt::kCgaColours[0].red, static_cast<int>(vt::kCgaColours.size()), sizeof(vt::CgaColour));
+}
+
+void WebHost::Attach(const pc::Machine& machine) {
+  machine_ = &machine;
+  decoder_ = vt::KeyDecoder();  // each run starts with nothing half-typed
+  bells_rung_ = 0;
+}
+
+void WebHost::Present() {
+  if (!machine_) return;
+  const pc::Video& video = machine_->video;
+  web_present(&video.cells()[0].character, video.cursor().row, video.cursor().column, video.cursor_shape().start,
+              video.cursor_shape().end);
+  const int bells = machine_->con.bells();
+  if (bells > bells_rung_) web_ring_bell(bells - bells_rung_);
+  bells_rung_ = bells;
+}
+
+// The page hands over one key's whole sequence at a time, so nothing is left for
+// the Escape wait to settle: an Escape is the Escape key at once, and two keys in a
+// row are never read as one (Escape then Down is not Alt+Down).
+void WebHost::TakeKeys(pc::Keyboard& keyboard) {
+  std::array<std::uint8_t, kLongestKey> bytes{};
+  for (int size; (size = web_take_key(bytes.data(), static_cast<int>(bytes.size()))) > 0;) {
+    for (int i = 0; i < size; ++i) decoder_.Feed(bytes[static_cast<std::size_t>(i)]);
+    decoder_.Tick(vt::KeyDecoder::kEscapeWaitMs);
+    while (const auto event = decoder_.TakeEvent()) keyboard.Push(*event);
+    // A page asks the decoder nothing, so no answer is due; a stray one is no key.
+    while (decoder_.TakeReply()) continue;
+  }
+}
+
+void WebHost::PumpKeys(pc::Keyboard& keyboard, Wait wait) {
+  if (wait != Wait::kNo) Present();
+  TakeKeys(keyboard);
+  if (wait == Wait::kNo || keyboard.waiting() > 0) return;
+  if (wait == Wait::kBriefly) {
+    web_wait_for_key(kIdleWaitMs);
+    TakeKeys(keyboard);
+    return;
+  }
+  while (keyboard.waiting() == 0) {  // a key the decoder drops is no key
+    web_wait_for_key(-1);
+    TakeKeys(keyboard);
+  }
+}
+
+void WebHost::FinishRun() {
+  Present();
+  web_wait_to_run_again();
+}
+
+}  // namespace host

@@ -1,0 +1,43 @@
+// The host in a web page: the machine's screen on the page's canvas, keys from the
+// page's keyboard events through the terminal core's key decoder. There is no
+// redirection in a page: handles 0 and 1 are always the console.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/host.h"
+#include "vt/key_decoder.h"
+
+namespace host {
+
+class WebHost : public pc::Host {
+ public:
+  WebHost();
+
+  void Attach(const pc::Machine& machine) override;
+  bool StdinIsConsole() const override { return true; }
+  bool StdoutIsConsole() const override { return true; }
+  bool HasEnhancedKeyboard() const override { return true; }
+  // Never asked for: the console is never redirected here.
+  std::optional<std::uint8_t> ReadStdinByte() override { return std::nullopt; }
+  void WriteStdout(std::span<const std::uint8_t>) override {}
+  void PumpKeys(pc::Keyboard& keyboard, Wait wait) override;
+
+  // The last frame shown, then the page's offer to run again; returns once taken.
+  void FinishRun();
+
+ private:
+  // One idle key check's wait; a key ends it at once, so only how often an idle
+  // page wakes depends on it.
+  static constexpr int kIdleWaitMs = 500;
+  static constexpr int kLongestKey = 16;  // bytes: the page sends no longer sequence
+
+  void Present();
+  void TakeKeys(pc::Keyboard& keyboard);
+
+  const pc::Machine* machine_ = nullptr;
+  vt::KeyDecoder decoder_;
+  int bells_rung_ = 0;  // of this run's console's BELs
+};
+
+}  // namespace host

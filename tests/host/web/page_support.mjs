@@ -1,0 +1,154 @@
+// What the page's tests and its benchmark share: the built folder served from
+// 127.0.0.1, Debian's Chromium driven headless, the machine's own screens, and
+// ansilove's pictures of them.
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import { extname, join, normalize } from "node:path";
+import { PNG } from "pngjs";
+import puppeteer from "puppeteer-core";
+
+export const COLUMNS = 80;
+export const ROWS = 25;
+export const CELL_WIDTH = 8;
+export const CELL_HEIGHT = 16;
+
+// The BIOS events a person's keys give, as the machine's script takes them.
+export const BIOS = {
+  Space: "20:39", Escape: "1b:01", z: "7a:2c", a: "61:1e",
+  ArrowDown: "e0:50", PageDown: "e0:51", AltF9: "00:70", AltF2: "00:69",
+};
+
+export function siteDirectory() {
+  const site = process.env.QVXNFO_SITE ?? new URL("../../../build/web/site", import.meta.url).pathname;
+  if (!existsSync(join(site, "index.html"))) throw new Error(`no page in ${site}: cmake --build --preset web`);
+  return site;
+}
+
+const TYPES = {
+  ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".bin": "application/octet-stream",
+};
+
+// A plain static server, as any host of the folder would be, on a free port.
+export async function serve(directory) {
+  const server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname)).replace(/^\/+/, "");
+    const file = join(directory, path === "" ? "index.html" : path);
+    if (!file.startsWith(directory) || !existsSync(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { "Content-Type": TYPES[extname(file)] ?? "application/octet-stream" });
+    response.end(readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) };
+}
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  // Debian's /usr/bin/chromium is a shell wrapper; the browser itself is here.
+  if (existsSync("/usr/lib/chromium/chromium")) return "/usr/lib/chromium/chromium";
+  for (const directory of (process.env.PATH ?? "").split(":")) {
+    for (const name of ["chromium", "chromium-browser", "google-chrome"])
+      if (existsSync(join(directory, name))) return join(directory, name);
+  }
+  throw new Error("no Chromium found: set CHROMIUM or apt-get install chromium");
+}
+
+export async function launch() {
+  const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync"];
+  // Chromium will not start as root inside its sandbox; nobody else needs it off.
+  if (process.getuid?.() === 0) args.push("--no-sandbox");
+  return puppeteer.launch({ executablePath: chromiumPath(), headless: true, args });
+}
+
+// A page at 800 x 600 CSS pixels, one device pixel each: the screen at scale 1.
+export async function openPage(browser, url, viewport = { width: 800, height: 600 }) {
+  const page = await browser.newPage();
+  await page.setViewport({ ...viewport, deviceScaleFactor: 1 });
+  await page.goto(url);
+  await waitForWait(page, 0);
+  return page;
+}
+
+export async function waits(page) {
+  return page.evaluate(() => qvxnfoPage.stats.waits);
+}
+
+// Until the program has waited for a key more than `before` times, or has ended.
+export async function waitForWait(page, before) {
+  await page.waitForFunction((n) => qvxnfoPage.stats.waits > n || qvxnfoPage.shown().ended, { timeout: 10000 }, before);
+}
+
+// Presses one key (with Alt if asked) and waits for the program to take it.
+export async function press(page, key, { alt = false } = {}) {
+  const before = await waits(page);
+  if (alt) await page.keyboard.down("Alt");
+  await page.keyboard.press(key);
+  if (alt) await page.keyboard.up("Alt");
+  await waitForWait(page, before);
+}
+
+export async function shown(page) {
+  return page.evaluate(() => qvxnfoPage.shown());
+}
+
+// The machine's screen after the script of BIOS events: { cells, cursor }.
+export function machineScreen(events) {
+  const tool = process.env.QVXNFO_MACHINE_SCREEN ??
+    new URL("../../../build/web/tests/host/web/web_machine_screen.js", import.meta.url).pathname;
+  const [hex, cursor] = execFileSync(process.execPath, [tool, ...events], { encoding: "utf8" }).trim().split("\n");
+  const [row, column, visible] = cursor.split(" ").map(Number);
+  return { cells: Buffer.from(hex, "hex"), cursor: { row, column, visible: visible === 1 } };
+}
+
+// The cells where page and machine differ, as "row,column" (1-based) for a message.
+export function differingCells(pageCells, machineCells) {
+  const differing = [];
+  for (let i = 0; i < COLUMNS * ROWS; ++i) {
+    if (pageCells[2 * i] !== machineCells[2 * i] || pageCells[2 * i + 1] !== machineCells[2 * i + 1])
+      differing.push(`${Math.floor(i / COLUMNS) + 1},${(i % COLUMNS) + 1}`);
+  }
+  return differing;
+}
+
+// ansilove's picture of a 4000-byte screen dump, as RGBA pixels.
+export function ansilovePicture(cells) {
+  const directory = mkdtempSync(join(tmpdir(), "qvxnfo-web-"));
+  try {
+    writeFileSync(join(directory, "screen.bin"), cells);
+    execFileSync("ansilove", ["-q", "-t", "bin", "-c", "80", "-o", join(directory, "screen.png"), join(directory, "screen.bin")]);
+    return PNG.sync.read(readFileSync(join(directory, "screen.png")));
+  } finally {
+    rmSync(directory, { recursive: true, force: true });
+  }
+}
+
+// The screen's canvas as it is on the page, in device pixels.
+export async function canvasPicture(page) {
+  const canvas = await page.$("#screen");
+  return PNG.sync.read(Buffer.from(await canvas.screenshot({ type: "png" })));
+}
+
+// Pixels of `picture` (drawn at `scale`) that differ from `expected` (at scale 1),
+// leaving out the cursor's cell, which blinks.
+export function differingPixels(picture, expected, scale, cursor) {
+  if (picture.width !== expected.width * scale || picture.height !== expected.height * scale)
+    return [`the picture is ${picture.width} x ${picture.height}, not ${expected.width * scale} x ${expected.height * scale}`];
+  const differing = [];
+  for (let y = 0; y < picture.height; ++y) {
+    for (let x = 0; x < picture.width; ++x) {
+      const ex = Math.floor(x / scale);
+      const ey = Math.floor(y / scale);
+      if (cursor?.visible && Math.floor(ey / CELL_HEIGHT) === cursor.row && Math.floor(ex / CELL_WIDTH) === cursor.column) continue;
+      const a = (y * picture.width + x) * 4;
+      const b = (ey * expected.width + ex) * 4;
+      if (picture.data[a] !== expected.data[b] || picture.data[a + 1] !== expected.data[b + 1] || picture.data[a + 2] !== expected.data[b + 2])
+        differing.push(`${x},${y}`);
+    }
+  }
+  return differing;
+}
