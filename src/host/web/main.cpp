@@ -7,8 +7,13 @@
 int main() {
   host::WebHost host;
   for (;;) {
-    pc::Machine machine(host);
-    app::RunQvxnfo(machine);
-    host.FinishRun();
+    {
+      // A page never throws HostExit: its keys can always come, and it has no
+      // signals or terminal to lose.
+      pc::Machine machine(host);
+      app::RunQvxnfo(machine);
+      host.Finish();
+    }
+    host.AwaitRunAgain();
   }
 }

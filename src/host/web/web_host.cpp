@@ -63,9 +63,8 @@ void WebHost::PumpKeys(pc::Keyboard& keyboard, Wait wait) {
   }
 }
 
-void WebHost::FinishRun() {
-  Present();
-  web_wait_to_run_again();
-}
+void WebHost::Finish() { Present(); }
+
+void WebHost::AwaitRunAgain() { web_wait_to_run_again(); }
 
 }  // namespace host

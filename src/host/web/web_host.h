@@ -23,8 +23,10 @@ class WebHost : public pc::Host {
   void WriteStdout(std::span<const std::uint8_t>) override {}
   void PumpKeys(pc::Keyboard& keyboard, Wait wait) override;
 
-  // The last frame shown, then the page's offer to run again; returns once taken.
-  void FinishRun();
+  // The last frame shown; the page keeps it.
+  void Finish() override;
+  // The page's offer to run again; returns once it is taken.
+  void AwaitRunAgain();
 
  private:
   // One idle key check's wait; a key ends it at once, so only how often an idle
