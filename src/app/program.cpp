@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include <atomic>
+#include <new>
 #include <string_view>
 
 #include "app/fatal_report.h"
@@ -31,6 +32,9 @@ int Program::Run() {
     return End();
   } catch (const console::FatalError& error) {
     return Report(error);
+  } catch (const std::bad_alloc&) {
+    // The computer's memory ran out, not the machine's: the same report all the same.
+    return Report(console::FatalError{static_cast<int>(console::ErrorNumber::kOutOfMemory), console::SourcePlace::Here()});
   }
 }
 

@@ -32,8 +32,9 @@ class Host {
 
   // One byte of redirected standard input; nullopt at its end or on a read error.
   virtual std::optional<std::uint8_t> ReadStdinByte() = 0;
-  // Bytes for redirected standard output, unchanged.
-  virtual void WriteStdout(std::span<const std::uint8_t> bytes) = 0;
+  // Bytes for redirected standard output, unchanged; false when they could not all be
+  // written (the write request fails).
+  virtual bool WriteStdout(std::span<const std::uint8_t> bytes) = 0;
   // Turns what the user typed into key events for the BIOS buffer.
   virtual void PumpKeys(Keyboard& keyboard, Wait wait) = 0;
 };

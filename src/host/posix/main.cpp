@@ -1,11 +1,18 @@
 // qvxnfo: the program, on its machine, on this computer.
+#include <new>
+#include <string_view>
+#include <unistd.h>
+
 #include "app/program.h"
 #include "host/posix/host_exit.h"
 #include "host/posix/posix_host.h"
 #include "host/posix/signals.h"
+#include "host/posix/standard_descriptors.h"
 #include "pc/machine.h"
 
-int main() {
+namespace {
+
+int Run() {
   host::PosixHost host;
   pc::Machine machine(host);
   try {
@@ -17,4 +24,29 @@ int main() {
     if (exit.signal != 0) host::signals::TakeDefaultAction(exit.signal);
     return host::HostExit::kTerminalLostExitCode;
   }
+}
+
+// "qvxnfo: why" on standard error, with nothing that needs memory.
+void Say(std::string_view why) {
+  for (const std::string_view part : {std::string_view("qvxnfo: "), why, std::string_view("\n")}) {
+    [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, part.data(), part.size());
+  }
+}
+
+}  // namespace
+
+int main() {
+  host::StandInForClosedStandardDescriptors();
+  // What ends the run before the program runs on its machine, with the terminal
+  // untouched or given back by the host as it goes.
+  try {
+    return Run();
+  } catch (const host::StartRefused& refused) {
+    Say(refused.reason);
+  } catch (const host::HostExit& exit) {
+    if (exit.signal != 0) host::signals::TakeDefaultAction(exit.signal);
+  } catch (const std::bad_alloc&) {
+    Say("Out of memory");
+  }
+  return 1;
 }
