@@ -5,6 +5,7 @@
 
 #include "app/program.h"
 #include "host/posix/host_exit.h"
+#include "host/posix/memory_reserve.h"
 #include "host/posix/posix_host.h"
 #include "host/posix/signals.h"
 #include "host/posix/standard_descriptors.h"
@@ -37,6 +38,10 @@ void Say(std::string_view why) {
 
 int main() {
   host::StandInForClosedStandardDescriptors();
+  if (!host::KeepMemoryInReserve()) {
+    Say("Out of memory");
+    return 1;
+  }
   // What ends the run before the program runs on its machine, with the terminal
   // untouched or given back by the host as it goes.
   try {

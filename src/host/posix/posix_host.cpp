@@ -151,6 +151,11 @@ void PosixHost::ServiceSignals() {
 
 std::optional<std::uint8_t> PosixHost::ReadStdinByte() {
   ServiceSignals();
+  // Input that never runs dry never waits: the screen still follows it now and then.
+  if (Clock::now() >= next_frame_) {
+    Present();
+    next_frame_ = Clock::now() + std::chrono::milliseconds(kRedirectedFrameMs);
+  }
   bool waited = false;
   for (;;) {
     // One byte at a time: the bytes after the program's last key are not its own.
@@ -158,7 +163,12 @@ std::optional<std::uint8_t> PosixHost::ReadStdinByte() {
     if (signals::WaitReadable(STDIN_FILENO, waited ? -1 : 0)) {
       const ssize_t n = read(STDIN_FILENO, &byte, 1);
       if (n == 1) return byte;
-      if (n == 0 || (errno != EINTR && errno != EAGAIN)) return std::nullopt;  // the end, or an error taken as it
+      if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        // The end of the input, or an error taken as it; a signal that came with it
+        // (Ctrl+C ends the writer too) ends the run as itself.
+        ServiceSignals();
+        return std::nullopt;
+      }
     }
     ServiceSignals();
     Present();  // the program is about to wait for its input

@@ -56,6 +56,7 @@ class PosixHost : public pc::Host {
   static constexpr int kStuckOutputMs = 1000;
   // At the end, how long the terminal may take nothing before the last frame is dropped.
   static constexpr int kGiveBackPatienceMs = 400;
+  static constexpr int kRedirectedFrameMs = 50;  // frames at most this often while input never waits
   static constexpr std::size_t kReportBytesMax = 4096;  // kept of what a failed output still gets
 
   using Clock = std::chrono::steady_clock;
@@ -96,6 +97,7 @@ class PosixHost : public pc::Host {
   bool synchronized_answered_ = false;  // the terminal said whether it knows mode 2026
   bool kitty_ = false;           // the terminal speaks the kitty keyboard protocol
   bool kitty_pushed_ = false;    // its disambiguated keys are on for this run
+  Clock::time_point next_frame_{};  // redirected input: when the screen is next brought up to date
   std::deque<pc::KeyEvent> held_keys_;  // typed while the output was stuck, for the program
 };
 

@@ -93,6 +93,12 @@ void Handle(int signal, void (*handler)(int), int flags) {
   action.sa_handler = handler;
   action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
+  // A stop and a continue are taken one after the other, in the order they came: the
+  // kernel may start a later signal's handler before an earlier one has run a step.
+  if (handler == OnSignal) {
+    for (int held : kStopSignals) sigaddset(&action.sa_mask, held);
+    sigaddset(&action.sa_mask, SIGCONT);
+  }
   sigaction(signal, &action, nullptr);
 }
 
