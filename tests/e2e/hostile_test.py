@@ -156,6 +156,7 @@ class Case:
     hides: list = field(default_factory=list)     # texts that must not be there
     setup: Optional[Callable] = None              # before the session starts (files, fifos)
     release_only: str = ""                         # why it runs only on the release build
+    unsanitized_only: str = ""                     # why it runs only without the sanitizers
 
 
 def end_with_escape(session):
@@ -287,6 +288,10 @@ def fill_until_xfsz(session):
         session.keys("PageDown")
 
 
+# The sanitizers' runtime tests memory through a pipe of its own: with no descriptor
+# left it reports every check it makes as a fault.
+NO_DESCRIPTORS_UNDER_SANITIZERS = "the sanitizers' runtime needs descriptors of its own"
+
 CASES = {
     # Standard descriptors closed at the start.
     "closed_input_ends_after_the_intro": Case("{P} <&-", shows=[shows_rows(INTRO, 2, 22)]),
@@ -344,9 +349,11 @@ CASES = {
         shows=["the rest"]),
     # A terminal that cannot be used, and too little memory: refused, the terminal untouched.
     "no_descriptor_for_the_terminal_is_refused": Case(
-        "(ulimit -n 5; exec {P})", rc=1, shows=["qvxnfo: /dev/tty: Too many open files", "stty -g"]),
+        "(ulimit -n 5; exec {P})", rc=1, shows=["qvxnfo: /dev/tty: Too many open files", "stty -g"],
+        unsanitized_only=NO_DESCRIPTORS_UNDER_SANITIZERS),
     "no_descriptor_for_the_wake_up_pipe_is_refused": Case(
-        "(ulimit -n 4; exec {P})", rc=1, shows=["qvxnfo: pipe: Too many open files", "stty -g"]),
+        "(ulimit -n 4; exec {P})", rc=1, shows=["qvxnfo: pipe: Too many open files", "stty -g"],
+        unsanitized_only=NO_DESCRIPTORS_UNDER_SANITIZERS),
     "too_little_memory_is_said_in_one_line": Case(
         "(ulimit -v 3000; exec {P})", rc=1, shows=["qvxnfo: Out of memory", "stty -g"],
         release_only="a sanitized build or a shared C++ runtime cannot start under a small address-space limit"),
@@ -361,6 +368,9 @@ ENDING_SIGNALS = ["TERM", "INT", "QUIT", "USR1", "USR2", "ALRM", "VTALRM", "PROF
 def run_case(name, case, multiplexer="tmux"):
     if case.release_only and os.environ.get("QVXNFO_BUILD_TYPE", "Release") != "Release":
         print(f"{name}: skipped: {case.release_only}")
+        return
+    if case.unsanitized_only and os.environ.get("QVXNFO_SANITIZED"):
+        print(f"{name}: skipped: {case.unsanitized_only}")
         return
     if case.setup:
         case.setup()
