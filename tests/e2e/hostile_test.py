@@ -14,6 +14,7 @@ import subprocess
 import sys
 import tempfile
 import termios
+import threading
 import time
 from dataclasses import dataclass, field
 from typing import Callable, Optional
@@ -274,6 +275,48 @@ def reader_that_never_reads():
     reader_that_never_reads.fd = os.open("stuck", os.O_RDONLY | os.O_NONBLOCK)
 
 
+def keep_a_key_typed_while_stuck(session):
+    """A Page Down typed while the output is stuck, then the output drained: the key
+    still counts, after the ones before it."""
+    page_until_stuck(session)  # the viewer is back at the top once all those keys are done
+    session.keys("PageDown")
+    time.sleep(0.3)
+    drained = keep_a_key_typed_while_stuck.drained = bytearray()
+
+    def drain():
+        while True:
+            if select.select([reader_that_never_reads.fd], [], [], 5)[0]:
+                try:
+                    chunk = os.read(reader_that_never_reads.fd, 65536)
+                except BlockingIOError:
+                    continue
+                if not chunk:
+                    return
+                drained.extend(chunk)
+            else:
+                return
+    threading.Thread(target=drain, daemon=True).start()
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline and not drained.endswith(last_rows_after(("e0:51",))):
+        time.sleep(0.05)
+    session.keys("Escape")
+
+
+def last_rows_after(keys):
+    """The 23 rows the viewer writes to redirected output for its window after `keys`."""
+    rows = machine_rows(ANY_KEY, *keys)[:23]
+    return b"".join(row.ljust(79).encode("cp437") + b"\r\n" for row in rows)
+
+
+def page_two_came_last(session):
+    return bytes(keep_a_key_typed_while_stuck.drained).endswith(last_rows_after(("e0:51",)))
+
+
+def reported_on_standard_error(session):
+    errors = read_file("errors.txt")
+    return errors.startswith(b"\nDevice I/O error " + REPORT.encode()) and errors.endswith(b"\n")
+
+
 def blocked_signals(names):
     """A start from a parent that left `names` blocked."""
     mask = ", ".join(f"signal.SIG{name}" for name in names)
@@ -323,6 +366,9 @@ CASES = {
     "ctrl_c_ends_a_run_whose_output_is_stuck": Case(
         "{P} > stuck", setup=reader_that_never_reads, act=lambda s: (page_until_stuck(s), s.keys("C-c")),
         rc=130, within=2.0),
+    "keys_typed_while_the_output_is_stuck_are_kept": Case(
+        "{P} > stuck", setup=reader_that_never_reads, act=keep_a_key_typed_while_stuck,
+        shows=[page_two_came_last]),
     "termination_ends_a_run_whose_output_is_stuck": Case(
         "{P} > stuck", setup=reader_that_never_reads,
         act=lambda s: (page_until_stuck(s), send_signal(s, "TERM")), rc=143, within=2.0),
@@ -332,6 +378,9 @@ CASES = {
         shows=["Device I/O error " + REPORT]),
     "a_closed_output_is_a_device_io_error": Case(
         "{P} < keys.txt >&-", setup=keys_file(b"xz\x1b"), rc=1, shows=["Device I/O error " + REPORT]),
+    "without_a_terminal_a_failed_output_is_reported_on_standard_error": Case(
+        "setsid -w {P} < keys.txt > /dev/full 2> errors.txt", setup=keys_file(b"xz\x1b"), rc=1,
+        shows=[reported_on_standard_error], hides=[REPORT]),
     "a_reader_that_goes_ends_it_quietly": Case(
         "{ {P} < keys.txt; echo rc=$? > rc.txt; } | head -c 1 > head.txt",
         setup=keys_file(b"x" + b"zzzzaaaa" * 100 + b"\x1b"),  # each byte a key: Z down, A up
