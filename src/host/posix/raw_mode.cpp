@@ -1,7 +1,6 @@
 #include "host/posix/raw_mode.h"
 
 #include <cerrno>
-#include <csignal>
 
 #include "host/posix/signals.h"
 
@@ -47,15 +46,9 @@ bool RawMode::SetRaw() {
 
 void RawMode::Leave() {
   if (!active_) return;
-  // With SIGTTOU blocked the kernel lets a background process set the modes: giving
-  // them back never waits for the foreground.
-  sigset_t ttou, before;
-  sigemptyset(&ttou);
-  sigaddset(&ttou, SIGTTOU);
-  sigprocmask(SIG_BLOCK, &ttou, &before);
+  const signals::TtouHeldOff from_the_background_too;
   while (tcsetattr(fd_, TCSANOW, &found_) != 0 && errno == EINTR) {
   }
-  sigprocmask(SIG_SETMASK, &before, nullptr);
   active_ = false;
 }
 

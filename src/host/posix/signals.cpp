@@ -217,6 +217,15 @@ void Stop(int signal) {
   Handle(signal, OnSignal, 0);
 }
 
+TtouHeldOff::TtouHeldOff() {
+  sigset_t ttou;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &before_);
+}
+
+TtouHeldOff::~TtouHeldOff() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
 void StopIfAsked() {
   const int signal = stop_requested;
   if (signal != 0) Stop(signal);

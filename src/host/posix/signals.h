@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <csignal>
 #include <poll.h>
 #include <span>
 #include <string_view>
@@ -50,6 +51,20 @@ void TakeDefaultAction(int signal);
 // handler back in place. A SIGCONT that came after the stop was asked for undoes it,
 // however close the two: then the process does not stop at all.
 void Stop(int signal);
+// While one lives, SIGTTOU is blocked: then the kernel lets a process in the
+// background set the terminal's modes or flush it, where it would stop it otherwise.
+// For giving the terminal back, which must never wait for the foreground.
+class TtouHeldOff {
+ public:
+  TtouHeldOff();
+  TtouHeldOff(const TtouHeldOff&) = delete;
+  TtouHeldOff& operator=(const TtouHeldOff&) = delete;
+  ~TtouHeldOff();
+
+ private:
+  sigset_t before_{};
+};
+
 // Stops now when a stop signal waits: for a call that the kernel interrupts with
 // SIGTTOU or SIGTTIN because the process is in the background and that nothing else
 // needs undoing for. Returns at once when none waits.

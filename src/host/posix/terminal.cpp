@@ -3,7 +3,6 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -85,13 +84,8 @@ bool Terminal::WriteWithin(std::string_view bytes, int patience_ms) {
 
 void Terminal::DropUnsent() {
   if (!usable()) return;
-  // As for giving the modes back: from the background too, without a stop.
-  sigset_t ttou, before;
-  sigemptyset(&ttou);
-  sigaddset(&ttou, SIGTTOU);
-  sigprocmask(SIG_BLOCK, &ttou, &before);
+  const signals::TtouHeldOff from_the_background_too;
   tcflush(fd_, TCOFLUSH);
-  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 bool Terminal::ReadArrived(std::string& bytes) {
