@@ -143,7 +143,8 @@ void PosixHost::ServiceSignals() {
       break;
     }
     Suspend();
-    signals::Stop(pending.stop_signal);
+    // A signal that ends the run and came meanwhile is not kept waiting by the stop.
+    if (signals::EndSignal() == 0) signals::Stop(pending.stop_signal);
     // Continued, or a SIGCONT came first: the next look finds it and draws anew.
   }
   if (terminal_.gone()) throw HostExit{0};
