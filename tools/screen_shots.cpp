@@ -38,7 +38,7 @@ class ScriptedHost : public pc::Host {
   bool StdoutIsConsole() const override { return true; }
   bool HasEnhancedKeyboard() const override { return true; }
   std::optional<std::uint8_t> ReadStdinByte() override { return std::nullopt; }
-  void WriteStdout(std::span<const std::uint8_t>) override {}
+  bool WriteStdout(std::span<const std::uint8_t>) override { return true; }
   void PumpKeys(pc::Keyboard& keyboard, Wait wait) override {
     if (wait == Wait::kNo) return;
     if (keys_.empty()) throw std::runtime_error("the program waited for a key after the script's last");

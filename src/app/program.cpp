@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include <atomic>
+#include <new>
 #include <string_view>
 
 #include "app/fatal_report.h"
@@ -9,6 +10,10 @@
 #include "viewer/info_document.h"
 
 namespace app {
+
+namespace {
+constexpr console::Module kModule{1};  // this file's segment in the fatal report
+}  // namespace
 
 int RunQvxnfo(pc::Machine& machine) {
   if (const auto refused = CheckVersion(machine)) return *refused;
@@ -31,6 +36,9 @@ int Program::Run() {
     return End();
   } catch (const console::FatalError& error) {
     return Report(error);
+  } catch (const std::bad_alloc&) {
+    // The computer's memory ran out, not the machine's: the same report all the same.
+    return Report(console::FatalError{static_cast<int>(console::ErrorNumber::kOutOfMemory), {kModule, __LINE__}});
   }
 }
 

@@ -33,9 +33,9 @@ enum class ErrorNumber : int {
 // the segment of the fatal report's address: each such file declares its own, as
 // kModule beside its code, and passes it with every failure. A number stays with
 // its module through any rename and is never given to another, so that a report
-// keeps its meaning from one build to the next. Given so far: 2 start-up, 3 console
-// stream, 4 text screen, 6 info text; 1, 5, 7, 8 and 9 went to the program, key
-// input, viewer, intro and outro files, which fail only through these. Next: 10.
+// keeps its meaning from one build to the next. Given so far: 1 the program, 2
+// start-up, 3 console stream, 4 text screen, 6 info text; 5, 7, 8 and 9 went to the
+// key input, viewer, intro and outro files, which fail only through these. Next: 10.
 struct Module {
   std::uint16_t number = 0;
 };

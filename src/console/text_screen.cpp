@@ -51,7 +51,10 @@ void TextScreen::PrintLine(std::string_view text) {
   if (!stdout_is_console_) {
     std::string line(text);
     line += "\r\n";
-    machine_.dos.Write(pc::Dos::kStdout, std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
+    const auto written =
+        machine_.dos.Write(pc::Dos::kStdout, std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
+    // A row that did not reach the output is lost: the run fails rather than end as if it had.
+    if (!written.ok() || written.value < line.size()) Fail(ErrorNumber::kDeviceIoError, kModule);
     return;
   }
   const int room = columns_ + 1 - column_;

@@ -137,7 +137,7 @@ DosResult<std::uint16_t> Dos::Write(std::uint16_t handle, std::span<const std::u
       for (std::uint8_t byte : bytes) ToConsole(byte, (file.information & device_info::kRaw) != 0);
       break;
     case Device::kStdout:
-      host_.WriteStdout(bytes);
+      if (!host_.WriteStdout(bytes)) return Refuse(DosError::kWriteFault);
       break;
     case Device::kStdin:
       return Refuse(DosError::kAccessDenied);
@@ -186,7 +186,7 @@ void Dos::DirectConsoleOutput(std::uint8_t byte) {
   if (handles_[kStdout].device == Device::kConsole) {
     ToConsole(byte, /*raw=*/true);
   } else if (handles_[kStdout].device == Device::kStdout) {
-    host_.WriteStdout(std::span(&byte, 1));
+    host_.WriteStdout(std::span(&byte, 1));  // 06h reports nothing back
   }
 }
 

@@ -96,10 +96,11 @@ class Host {
   // One byte of redirected standard input; nullopt at its end or on a read error,
   // which end the program normally. Presents before it waits for more input.
   virtual std::optional<std::uint8_t> ReadStdinByte() = 0;
-  // Bytes for redirected standard output, unchanged and in order. Returns once they
-  // are written, or dropped for good when nobody can read them any more (a closed
-  // pipe).
-  virtual void WriteStdout(std::span<const std::uint8_t> bytes) = 0;
+  // Bytes for redirected standard output, unchanged and in order. True once they are
+  // all written; false when they could not be (the write request then fails, and
+  // the program ends with its report). A host may instead throw HostExit, as for a
+  // reader that has gone away (a closed pipe), which ends the run quietly.
+  virtual bool WriteStdout(std::span<const std::uint8_t> bytes) = 0;
   // Turns what the user typed into key events for the BIOS buffer, in the order
   // typed. Bytes a terminal sends that are not keys (answers to queries, reports)
   // never become keys.
@@ -110,8 +111,9 @@ class Host {
   // frame, rings the bells still due, and gives the terminal back as it was found:
   // its modes and keyboard protocol restored, the cursor shown at the machine's
   // cursor, the console driver's rendition as its colours, and no answer to a query
-  // of the host's left to reach the shell as typed text. Writes nothing to a
-  // terminal that has hung up. Throws nothing; a second call does nothing.
+  // of the host's left to reach the shell as typed text. Every wait in it is
+  // bounded: what a terminal that has stopped reading or gone away does not take
+  // is dropped. Throws nothing; a second call does nothing.
   virtual void Finish() = 0;
 };
 

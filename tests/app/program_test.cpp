@@ -163,6 +163,36 @@ TEST(ProgramFatalTest, ReportGoesToRedirectedOutputWithoutPromptAndEndsNonZero) 
   EXPECT_EQ(machine.dos.open_handles(), 5);
 }
 
+// A row that does not reach redirected output is the run's failure, never its success.
+TEST(ProgramFatalTest, AFailedWriteToRedirectedOutputEndsWithDeviceIoError) {
+  testing_support::TestHost host;
+  host.stdout_is_console = false;
+  host.stdout_fails = true;
+  host.Type(' ', 0x39);
+  pc::Machine machine(host);
+  EXPECT_EQ(app::RunQvxnfo(machine), 1);
+  const std::string& refused = host.refused_stdout_bytes;
+  const std::size_t report = refused.rfind("\r\nDevice");
+  ASSERT_NE(report, std::string::npos) << refused;
+  EXPECT_TRUE(std::regex_match(refused.substr(report),
+                               std::regex("\r\nDevice I/O error in module QVXNFO   at address 0004:[0-9A-F]{4}\r\n")))
+      << refused.substr(report);
+  EXPECT_EQ(TopRow(machine.video), "");  // the intro was left, the viewer's rows never shown
+}
+
+// The computer's memory, not the machine's, running out under the program.
+TEST_F(ProgramTest, RunningOutOfMemoryEndsThroughTheReport) {
+  m.host.out_of_memory_at_pump = 1;
+  m.host.Type('y', 0x15);  // answers the prompt
+  EXPECT_EQ(Run(), 1);
+  const std::regex report("Out of memory in module QVXNFO   at address 0001:[0-9A-F]{4}");
+  int reports = 0;
+  for (int row = 1; row <= 25; ++row) reports += std::regex_match(TrimmedRow(video, row), report);
+  EXPECT_EQ(reports, 1);
+  EXPECT_TRUE(m.host.keys.empty());
+  EXPECT_TRUE(video.cursor_visible());
+}
+
 TEST_F(ProgramTest, ReportOnTheConsoleStandsBelowTheIntroAndWaitsForAKey) {
   Type({kSpace});                               // leaves the intro
   m.machine.dos.faults.free_memory = 1000;      // the viewer finds no room for its store

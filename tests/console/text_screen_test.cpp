@@ -135,6 +135,22 @@ TEST_F(TextScreenTest, RedirectedOutputGetsTheTextAndCrLfInsteadOfTheScreen) {
   EXPECT_EQ(TrimmedRow(machine.video, 1), "");
 }
 
+TEST_F(TextScreenTest, ARowThatDoesNotReachRedirectedOutputIsADeviceIoError) {
+  m.host.stdout_is_console = false;
+  for (const bool takes_nothing : {false, true}) {
+    pc::Machine machine(m.host);
+    console::TextScreen redirected(machine, console::StandardHandles::Of(machine.dos));
+    m.host.stdout_fails = !takes_nothing;
+    machine.dos.faults.write_takes_nothing = takes_nothing;
+    try {
+      redirected.PrintLine("row");
+      ADD_FAILURE() << "no failure; takes nothing: " << takes_nothing;
+    } catch (const console::FatalError& e) {
+      EXPECT_EQ(e.number, 57);
+    }
+  }
+}
+
 TEST_F(TextScreenTest, EndShowsTheStartShapeAtThePrintPosition) {
   struct Case {
     pc::CursorShape at_start, at_end;

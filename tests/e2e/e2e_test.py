@@ -277,16 +277,17 @@ def case_a_stop_gives_the_terminal_back_until_it_continues():
         check_cursor_and_autowrap_given_back(session)
 
 
-def case_after_a_hangup_nothing_is_written():
+def case_a_hangup_gives_back_a_terminal_still_there():
+    # kill -HUP with the terminal still there: it is given back as for SIGTERM. The
+    # terminal that has really gone is a_vanished_terminal_ends_the_program.
     with TmuxSession("hangup") as session:
         run_program(session)
         wait_for_first_frame(session)
         subprocess.run(["kill", "-HUP", str(program_pid(session))], check=True)
         session.wait_for(finished, what="the end after SIGHUP")
         check(exit_code() == "rc=129", exit_code())
-        check_modes_given_back()  # setting modes writes nothing
-        check(session.flag("cursor_flag") == "0" and session.flag("wrap_flag") == "0",
-              "bytes reached the terminal after SIGHUP")
+        check_modes_given_back()
+        check_cursor_and_autowrap_given_back(session)
 
 
 def case_a_small_window_shows_the_size_needed():

@@ -1,5 +1,7 @@
 #include "support/test_host.h"
 
+#include <new>
+
 namespace testing_support {
 
 std::optional<std::uint8_t> TestHost::ReadStdinByte() {
@@ -9,10 +11,17 @@ std::optional<std::uint8_t> TestHost::ReadStdinByte() {
   return byte;
 }
 
-void TestHost::WriteStdout(std::span<const std::uint8_t> bytes) { stdout_bytes.append(bytes.begin(), bytes.end()); }
+bool TestHost::WriteStdout(std::span<const std::uint8_t> bytes) {
+  if (stdout_fails) {
+    refused_stdout_bytes.append(bytes.begin(), bytes.end());
+    return false;
+  }
+  stdout_bytes.append(bytes.begin(), bytes.end());
+  return true;
+}
 
 void TestHost::PumpKeys(pc::Keyboard& keyboard, Wait wait) {
-  ++pumps;
+  if (++pumps == out_of_memory_at_pump) throw std::bad_alloc();
   if (keys.empty()) {
     if (wait == Wait::kUntilKey || ++empty_polls_ > empty_polls_allowed) throw ScriptExhausted();
     return;

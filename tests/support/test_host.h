@@ -28,6 +28,9 @@ class TestHost : public pc::Host {
   std::deque<pc::KeyEvent> keys;     // typed one at a time, each when the program looks
   std::deque<std::uint8_t> stdin_bytes;  // redirected input; its end follows the last byte
   std::string stdout_bytes;          // what reached redirected standard output
+  bool stdout_fails = false;         // every write to redirected standard output fails
+  std::string refused_stdout_bytes;  // what such writes carried
+  int out_of_memory_at_pump = -1;    // this pump (counted from 1) runs out of the computer's memory
   int empty_polls_allowed = 10000;   // polls that find nothing before the script counts as exhausted
   int pumps = 0;
 
@@ -36,7 +39,7 @@ class TestHost : public pc::Host {
   bool StdoutIsConsole() const override { return stdout_is_console; }
   bool HasEnhancedKeyboard() const override { return enhanced_keyboard; }
   std::optional<std::uint8_t> ReadStdinByte() override;
-  void WriteStdout(std::span<const std::uint8_t> bytes) override;
+  bool WriteStdout(std::span<const std::uint8_t> bytes) override;
   void PumpKeys(pc::Keyboard& keyboard, Wait wait) override;
   void Finish() override {}  // nothing to present, nothing to give back
 

@@ -1,10 +1,18 @@
 // qvxnfo: the program, on its machine, on this computer.
+#include <new>
+#include <string_view>
+#include <unistd.h>
+
 #include "app/program.h"
+#include "host/posix/memory_reserve.h"
 #include "host/posix/posix_host.h"
 #include "host/posix/signals.h"
+#include "host/posix/standard_descriptors.h"
 #include "pc/machine.h"
 
-int main() {
+namespace {
+
+int Run() {
   host::PosixHost host;
   pc::Machine machine(host);
   try {
@@ -16,4 +24,33 @@ int main() {
     if (exit.signal != 0) host::signals::TakeDefaultAction(exit.signal);
     return pc::HostExit::kExitCode;
   }
+}
+
+// "qvxnfo: why" on standard error, with nothing that needs memory.
+void Say(std::string_view why) {
+  for (const std::string_view part : {std::string_view("qvxnfo: "), why, std::string_view("\n")}) {
+    [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, part.data(), part.size());
+  }
+}
+
+}  // namespace
+
+int main() {
+  host::StandInForClosedStandardDescriptors();
+  if (!host::KeepMemoryInReserve()) {
+    Say("Out of memory");
+    return 1;
+  }
+  // What ends the run before the program runs on its machine, with the terminal
+  // untouched or given back by the host as it goes.
+  try {
+    return Run();
+  } catch (const host::StartRefused& refused) {
+    Say(refused.reason);
+  } catch (const pc::HostExit& exit) {
+    if (exit.signal != 0) host::signals::TakeDefaultAction(exit.signal);
+  } catch (const std::bad_alloc&) {
+    Say("Out of memory");
+  }
+  return 1;
 }

@@ -4,12 +4,15 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <poll.h>
 #include <unistd.h>
 
 #include "host/posix/signals.h"
 #include "pc/machine.h"
+#include "vt/glyphs.h"
 
 namespace host {
 
@@ -23,6 +26,10 @@ constexpr std::string_view kStartQueries = "\x1b[?2026$p\x1b[?u\x1b[c";
 constexpr int kSynchronizedOutputMode = 2026;
 constexpr std::string_view kKittyPush = "\x1b[>1u";              // Escape and Alt keys unambiguous
 constexpr std::string_view kKittyPop = "\x1b[<u";
+constexpr std::uint8_t kCtrlC = 0x03;
+
+// "what: the system's reason", from errno.
+std::string Because(std::string_view what) { return std::string(what) + ": " + std::strerror(errno); }
 
 vt::ColourMode ColourModeOfEnvironment() {
   const char* colorterm = std::getenv("COLORTERM");
@@ -32,22 +39,30 @@ vt::ColourMode ColourModeOfEnvironment() {
 }  // namespace
 
 PosixHost::PosixHost() : presenter_(ColourModeOfEnvironment(), vt::WindowSize{}) {
-  signals::Install();
-  screen_ = terminal_.Open() && raw_.Enter(terminal_.fd());
-  if (screen_) {
+  if (!signals::Install()) throw StartRefused{Because("pipe")};
+  if (terminal_.Open()) {
+    stdin_is_terminal_ = terminal_.Is(STDIN_FILENO);
+    stdout_is_terminal_ = terminal_.Is(STDOUT_FILENO);
+    // Keys from elsewhere: the terminal's signal keys stay a person's way out.
+    if (!raw_.Enter(terminal_.fd(), !stdin_is_terminal_)) {
+      if (signals::EndSignal() != 0) throw pc::HostExit{signals::EndSignal()};
+      throw StartRefused{Because("/dev/tty")};
+    }
+    screen_ = true;
     presenter_.Resize(terminal_.Size());
     decoder_ = vt::KeyDecoder(raw_.found().c_cc[VERASE]);
+  } else if (errno != ENXIO) {  // ENXIO: no controlling terminal, a run without a screen
+    throw StartRefused{Because("/dev/tty")};
   }
   decoder_clock_ = Clock::now();
-  stdin_is_terminal_ = terminal_.Is(STDIN_FILENO);
-  stdout_is_terminal_ = terminal_.Is(STDOUT_FILENO);
   UpdateCrashRestore();
 }
 
 PosixHost::~PosixHost() {
   if (finished_) return;
   // The machine may be gone already: give back what needs no frame.
-  if (screen_ && presenter_.acquired()) Send(std::string(kGiveBackBytes) + std::string(KittyPop()));
+  if (screen_ && presenter_.acquired())
+    terminal_.WriteWithin(std::string(kGiveBackBytes) + std::string(KittyPop()), kGiveBackPatienceMs);
   raw_.Leave();
   signals::SetCrashRestore(-1, nullptr, {});
 }
@@ -118,59 +133,103 @@ void PosixHost::Resume() {
 }
 
 void PosixHost::ServiceSignals() {
-  const signals::Pending pending = signals::Take();
-  if (pending.end_signal != 0) throw pc::HostExit{pending.end_signal};
-  if (pending.stop) {
-    Suspend();
-    signals::TakeDefaultAction(SIGTSTP);
-    Resume();
-  }
-  if (pending.resumed) Resume();
-  if (pending.resized && screen_) presenter_.Resize(terminal_.Size());
-  if (terminal_.gone()) throw pc::HostExit{0};
-}
-
-bool PosixHost::FillStdinBuffer() {
-  stdin_buffer_.clear();
-  stdin_next_ = 0;
-  Present();  // the program is about to wait for its input
-  std::array<char, 4096> chunk{};
   for (;;) {
-    if (!signals::WaitReadable(STDIN_FILENO, -1)) {
-      ServiceSignals();
-      Present();
-      continue;
+    const signals::Pending pending = signals::Take();
+    if (pending.end_signal != 0) throw pc::HostExit{pending.end_signal};
+    if (pending.stop_signal == 0) {
+      if (pending.resumed) Resume();
+      if (pending.resized && screen_) presenter_.Resize(terminal_.Size());
+      break;
     }
-    const ssize_t n = read(STDIN_FILENO, chunk.data(), chunk.size());
-    if (n > 0) {
-      stdin_buffer_.assign(chunk.data(), static_cast<std::size_t>(n));
-      return true;
-    }
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    return false;  // the end of the input, or an error taken as its end
+    Suspend();
+    // A signal that ends the run and came meanwhile is not kept waiting by the stop.
+    if (signals::EndSignal() == 0) signals::Stop(pending.stop_signal);
+    // Continued, or a SIGCONT came first: the next look finds it and draws anew.
   }
+  if (terminal_.gone()) throw pc::HostExit{0};
 }
 
 std::optional<std::uint8_t> PosixHost::ReadStdinByte() {
   ServiceSignals();
-  if (stdin_next_ == stdin_buffer_.size() && !FillStdinBuffer()) return std::nullopt;
-  return static_cast<std::uint8_t>(stdin_buffer_[stdin_next_++]);
+  // Input that never runs dry never waits: the screen still follows it now and then.
+  if (Clock::now() >= next_frame_) {
+    Present();
+    next_frame_ = Clock::now() + std::chrono::milliseconds(kRedirectedFrameMs);
+  }
+  bool waited = false;
+  for (;;) {
+    // One byte at a time: the bytes after the program's last key are not its own.
+    std::uint8_t byte = 0;
+    if (signals::WaitReadable(STDIN_FILENO, waited ? -1 : 0)) {
+      const ssize_t n = read(STDIN_FILENO, &byte, 1);
+      if (n == 1) return byte;
+      if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        // The end of the input, or an error taken as it; a signal that came with it
+        // (Ctrl+C ends the writer too) ends the run as itself.
+        ServiceSignals();
+        return std::nullopt;
+      }
+    }
+    ServiceSignals();
+    Present();  // the program is about to wait for its input
+    waited = true;
+  }
 }
 
-void PosixHost::WriteStdout(std::span<const std::uint8_t> bytes) {
-  while (!stdout_closed_ && !bytes.empty()) {
-    const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+bool PosixHost::WriteStdout(std::span<const std::uint8_t> bytes) {
+  if (stdout_failed_) {
+    // All the program still writes here is its report of the failure.
+    report_.append(bytes.begin(), bytes.begin() + std::min(bytes.size(), kReportBytesMax - report_.size()));
+    return false;
+  }
+  while (!bytes.empty()) {
+    WaitStdoutWritable();
+    // No more than a pipe takes at once, so that a write that poll let through never blocks.
+    const ssize_t n = write(STDOUT_FILENO, bytes.data(), std::min<std::size_t>(bytes.size(), PIPE_BUF));
     if (n > 0) {
       bytes = bytes.subspan(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      ServiceSignals();
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd writable{STDOUT_FILENO, POLLOUT, 0};
-      poll(&writable, 1, kOutputWaitMs);
-    } else {
-      stdout_closed_ = true;  // EPIPE: nobody reads it any more; the rest is dropped
+      continue;
     }
+    const int error = n < 0 ? errno : EIO;
+    if (error == EINTR || error == EAGAIN) continue;
+    ServiceSignals();  // SIGXFSZ comes with its EFBIG: the signal ends the run, not the write
+    if (error == EPIPE) throw pc::HostExit{SIGPIPE};  // the reader has gone: end quietly, as Unix programs do
+    stdout_failed_ = true;
+    return false;
   }
+  return true;
+}
+
+// Until standard output takes bytes. Once it has taken none for a while, the keys a
+// person types are read meanwhile: a Ctrl+C among them ends the run, the others wait
+// their turn.
+void PosixHost::WaitStdoutWritable() {
+  const bool keys_from_terminal = screen_ && stdin_is_terminal_;
+  const Clock::time_point stuck_at = Clock::now() + std::chrono::milliseconds(kStuckOutputMs);
+  for (;;) {
+    int timeout_ms = -1;
+    bool stuck = keys_from_terminal;
+    if (keys_from_terminal && Clock::now() < stuck_at) {
+      timeout_ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(stuck_at - Clock::now()).count());
+      stuck = false;
+    }
+    std::array<pollfd, 2> fds = {{{STDOUT_FILENO, POLLOUT, 0}, {stuck ? terminal_.fd() : -1, POLLIN, 0}}};
+    if (signals::WaitReady(fds, timeout_ms)) {
+      if (fds[0].revents != 0) return;
+      HoldTypedKeys();
+      continue;
+    }
+    ServiceSignals();  // a signal came, or the time ran out
+  }
+}
+
+void PosixHost::HoldTypedKeys() {
+  ReadKeys();
+  while (const auto event = decoder_.TakeEvent()) {
+    if (event->character == kCtrlC) throw pc::HostExit{SIGINT};
+    held_keys_.push_back(*event);
+  }
+  if (terminal_.gone()) throw pc::HostExit{0};
 }
 
 void PosixHost::ReadKeys() {
@@ -207,6 +266,8 @@ void PosixHost::TakeReply(const vt::TerminalReply& reply) {
 }
 
 void PosixHost::Deliver(pc::Keyboard* keyboard) {
+  for (; !held_keys_.empty(); held_keys_.pop_front())
+    if (keyboard) keyboard->Push(held_keys_.front());
   while (const auto event = decoder_.TakeEvent())
     if (keyboard) keyboard->Push(*event);
   while (const auto reply = decoder_.TakeReply()) TakeReply(*reply);
@@ -255,16 +316,49 @@ void PosixHost::AwaitAnswer() {
 void PosixHost::Finish() {
   if (finished_) return;
   finished_ = true;
-  if (screen_ && machine_ && terminal_.usable() && !signals::HungUp()) {
+  if (screen_ && machine_ && terminal_.usable()) {
     AwaitAnswer();
+    const std::string give_back = std::string(kGiveBackBytes) + std::string(KittyPop());
     std::string out(KittyPop());
     kitty_pushed_ = false;
     presenter_.Leave(machine_->video, machine_->con.attribute(), out);
     RingBells(out);
-    Send(out);
+    if (!terminal_.WriteWithin(out, kGiveBackPatienceMs)) {
+      // A terminal that has stopped reading: what it has not taken yet is dropped, so
+      // that the bytes that give it back still fit.
+      terminal_.DropUnsent();
+      terminal_.WriteWithin(give_back, kGiveBackPatienceMs);
+    }
   }
   raw_.Leave();
   signals::SetCrashRestore(-1, nullptr, {});
+  ShowReport();
+}
+
+// In the terminal's own characters once its modes are the shell's, or on standard
+// error without one.
+void PosixHost::ShowReport() {
+  if (report_.empty()) return;
+  const bool on_terminal = screen_ && terminal_.usable();
+  std::string text;
+  for (const char byte : report_) {
+    const auto code = static_cast<std::uint8_t>(byte);
+    if (code == '\r' && !on_terminal) continue;
+    if (code < 0x80) {
+      text += byte;
+    } else {
+      text += vt::kUtf8Glyphs[code].view();
+    }
+  }
+  if (on_terminal) {
+    terminal_.WriteWithin(text, kGiveBackPatienceMs);
+    return;
+  }
+  for (std::string_view rest = text; !rest.empty();) {
+    const ssize_t n = write(STDERR_FILENO, rest.data(), rest.size());
+    if (n <= 0 && errno != EINTR) return;
+    if (n > 0) rest.remove_prefix(static_cast<std::size_t>(n));
+  }
 }
 
 }  // namespace host

@@ -12,12 +12,25 @@
 namespace host::signals {
 
 namespace {
-constexpr std::array kEndSignals = {SIGTERM, SIGINT, SIGQUIT, SIGHUP};
-constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
+// Every signal whose default action ends the process without a fault of its own:
+// each gives the terminal back first. SIGPIPE is ignored instead (a closed output is
+// an error the host sees), and the real-time signals are added at Install.
+constexpr std::array kEndSignals = {
+    SIGTERM, SIGINT,  SIGQUIT, SIGHUP,  SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+constexpr std::array kStopSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
+// Signals a fault raises in the process itself, and those that leave a core: the
+// terminal is given back from the handler, and the signal raised again.
+constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL, SIGSYS, SIGTRAP};
 
 volatile std::sig_atomic_t end_signal = 0;
-volatile std::sig_atomic_t hung_up = 0;
-volatile std::sig_atomic_t stop_requested = 0;
+volatile std::sig_atomic_t stop_requested = 0;  // the stop signal, until a SIGCONT undoes it
 volatile std::sig_atomic_t resumed = 0;
 volatile std::sig_atomic_t resized = 0;
 int wake_pipe[2] = {-1, -1};  // written by the handlers, read by WaitReadable's poll
@@ -42,16 +55,18 @@ void OnSignal(int signal) {
   const int saved_errno = errno;
   switch (signal) {
     case SIGTSTP:
-      stop_requested = 1;
+    case SIGTTIN:
+    case SIGTTOU:
+      stop_requested = signal;
       break;
     case SIGCONT:
+      stop_requested = 0;  // as the kernel drops a stop still pending when SIGCONT comes
       resumed = 1;
       break;
     case SIGWINCH:
       resized = 1;
       break;
-    case SIGHUP:
-      hung_up = 1;
+    case SIGHUP:  // the terminal's own end outranks whatever came before it
       end_signal = signal;
       break;
     default:
@@ -63,10 +78,9 @@ void OnSignal(int signal) {
 }
 
 void OnCrash(int signal) {
+  // The terminal's descriptor does not block: a terminal gone or stalled costs nothing.
   if (crash_ready && crash_fd >= 0) {
-    if (!hung_up) {
-      [[maybe_unused]] const ssize_t ignored = write(crash_fd, crash_bytes.data(), crash_size);
-    }
+    [[maybe_unused]] const ssize_t ignored = write(crash_fd, crash_bytes.data(), crash_size);
     if (crash_has_modes) tcsetattr(crash_fd, TCSANOW, &crash_modes);
   }
   // SA_RESETHAND put the default action back; the signal, blocked while we run,
@@ -79,15 +93,29 @@ void Handle(int signal, void (*handler)(int), int flags) {
   action.sa_handler = handler;
   action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
+  // A stop and a continue are taken one after the other, in the order they came: the
+  // kernel may start a later signal's handler before an earlier one has run a step.
+  if (handler == OnSignal) {
+    for (int held : kStopSignals) sigaddset(&action.sa_mask, held);
+    sigaddset(&action.sa_mask, SIGCONT);
+  }
   sigaction(signal, &action, nullptr);
 }
 
-void MakeWakePipe() {
-  if (pipe(wake_pipe) != 0) return;
+void Unblock(int signal) {
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, signal);
+  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+}
+
+bool MakeWakePipe() {
+  if (pipe(wake_pipe) != 0) return false;
   for (int fd : wake_pipe) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     fcntl(fd, F_SETFD, FD_CLOEXEC);
   }
+  return true;
 }
 
 void DrainWakePipe() {
@@ -97,20 +125,28 @@ void DrainWakePipe() {
 }
 }  // namespace
 
-void Install() {
+bool Install() {
   static bool installed = false;
-  if (installed) return;
+  if (installed) return true;
   installed = true;
-  MakeWakePipe();
+  if (!MakeWakePipe()) return false;
   stack_t stack{};
   stack.ss_sp = crash_stack.data();
   stack.ss_size = crash_stack.size();
   sigaltstack(&stack, nullptr);
-  // No SA_RESTART: a blocking call returns EINTR and the host looks at the flags.
-  for (int signal : kEndSignals) Handle(signal, OnSignal, 0);
-  for (int signal : {SIGTSTP, SIGCONT, SIGWINCH}) Handle(signal, OnSignal, 0);
-  for (int signal : kCrashSignals) Handle(signal, OnCrash, SA_RESETHAND | SA_ONSTACK);
+  // No SA_RESTART: a blocking call returns EINTR and the host looks at the flags. A
+  // signal blocked by whoever started the process would never reach its handler.
+  auto take_over = [](int signal, void (*handler)(int), int flags) {
+    Handle(signal, handler, flags);
+    Unblock(signal);
+  };
+  for (int signal : kEndSignals) take_over(signal, OnSignal, 0);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) take_over(signal, OnSignal, 0);
+  for (int signal : kStopSignals) take_over(signal, OnSignal, 0);
+  for (int signal : {SIGCONT, SIGWINCH}) take_over(signal, OnSignal, 0);
+  for (int signal : kCrashSignals) take_over(signal, OnCrash, SA_RESETHAND | SA_ONSTACK);
   Handle(SIGPIPE, SIG_IGN, 0);
+  return true;
 }
 
 Pending Take() {
@@ -120,7 +156,7 @@ Pending Take() {
   }
   Pending pending;
   pending.end_signal = end_signal;
-  pending.stop = stop_requested != 0;
+  pending.stop_signal = stop_requested;
   pending.resumed = resumed != 0;
   pending.resized = resized != 0;
   stop_requested = 0;
@@ -129,14 +165,24 @@ Pending Take() {
   return pending;  // end_signal stays: the run ends however often it is asked
 }
 
-bool HungUp() { return hung_up != 0; }
+int EndSignal() { return end_signal; }
+
+bool Interrupting() { return end_signal != 0 || stop_requested != 0; }
 
 bool WaitReadable(int fd, int timeout_ms) {
-  std::array<pollfd, 2> fds = {{{fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}}};
-  const int ready = poll(fds.data(), wake_pipe[0] >= 0 ? 2 : 1, timeout_ms);
+  std::array<pollfd, 1> fds = {{{fd, POLLIN, 0}}};
+  return WaitReady(fds, timeout_ms) && fds[0].revents != 0;
+}
+
+bool WaitReady(std::span<pollfd> fds, int timeout_ms) {
+  std::array<pollfd, 3> all{};
+  const std::size_t count = std::min(fds.size(), all.size() - 1);
+  std::copy_n(fds.begin(), count, all.begin());
+  all[count] = {wake_pipe[0], POLLIN, 0};
+  const int ready = poll(all.data(), count + 1, timeout_ms);
+  std::copy_n(all.begin(), count, fds.begin());
   if (ready <= 0) return false;  // timeout, or EINTR from a signal
-  if (fds[1].revents != 0) return false;
-  return fds[0].revents != 0;
+  return all[count].revents == 0;
 }
 
 void SetCrashRestore(int fd, const termios* modes, std::string_view bytes) {
@@ -151,12 +197,38 @@ void SetCrashRestore(int fd, const termios* modes, std::string_view bytes) {
 
 void TakeDefaultAction(int signal) {
   Handle(signal, SIG_DFL, 0);
+  Unblock(signal);
+  raise(signal);
+}
+
+void Stop(int signal) {
   sigset_t just_this;
   sigemptyset(&just_this);
   sigaddset(&just_this, signal);
-  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+  sigprocmask(SIG_BLOCK, &just_this, nullptr);
+  Handle(signal, SIG_DFL, 0);
+  // Pending from here on, so the kernel itself drops it should a SIGCONT come now;
+  // one that came before shows in the flags.
   raise(signal);
-  if (signal == SIGTSTP) Handle(SIGTSTP, OnSignal, 0);
+  const bool undone = resumed != 0 && stop_requested == 0;
+  stop_requested = 0;
+  if (undone) Handle(signal, SIG_IGN, 0);  // ignoring a signal discards it while pending
+  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);  // the process stops here, unless undone
+  Handle(signal, OnSignal, 0);
+}
+
+TtouHeldOff::TtouHeldOff() {
+  sigset_t ttou;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &before_);
+}
+
+TtouHeldOff::~TtouHeldOff() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
+void StopIfAsked() {
+  const int signal = stop_requested;
+  if (signal != 0) Stop(signal);
 }
 
 }  // namespace host::signals

@@ -25,7 +25,7 @@ TEST(RawModeTest, SwitchesOffEveryKindOfProcessingAndKeepsTheRest) {
   found.c_cc[VMIN] = 0;
   found.c_cc[VTIME] = 5;
   found.c_cc[VERASE] = 0x08;
-  const termios raw = RawModeOf(found);
+  const termios raw = RawModeOf(found, false);
   EXPECT_EQ(raw.c_iflag, tcflag_t{IXANY | IUTF8});
   EXPECT_EQ(raw.c_oflag, tcflag_t{ONLCR});  // inert without OPOST
   EXPECT_EQ(raw.c_lflag, tcflag_t{ECHOE | ECHOK});
@@ -33,6 +33,14 @@ TEST(RawModeTest, SwitchesOffEveryKindOfProcessingAndKeepsTheRest) {
   EXPECT_EQ(raw.c_cc[VMIN], 1);
   EXPECT_EQ(raw.c_cc[VTIME], 0);
   EXPECT_EQ(raw.c_cc[VERASE], 0x08);
+}
+
+// Keys read from elsewhere: Ctrl+C, Ctrl+\ and Ctrl+Z stay the terminal's, and only they.
+TEST(RawModeTest, SignalKeysStayOnWhenAsked) {
+  termios found{};
+  found.c_lflag = ECHO | ICANON | ISIG | IEXTEN;
+  EXPECT_EQ(RawModeOf(found, true).c_lflag, tcflag_t{ISIG});
+  EXPECT_EQ(RawModeOf(found, false).c_lflag, tcflag_t{0});
 }
 
 // A pseudo-terminal stands in for the user's terminal.
@@ -63,7 +71,7 @@ TEST(RawModeTest, GivesTheModesBackExactlyAsFound) {
   ASSERT_EQ(tcgetattr(pty.slave(), &found), 0);
   {
     RawMode raw;
-    ASSERT_TRUE(raw.Enter(pty.slave()));
+    ASSERT_TRUE(raw.Enter(pty.slave(), false));
     termios now{};
     tcgetattr(pty.slave(), &now);
     EXPECT_EQ(now.c_lflag & (ECHO | ICANON | ISIG), 0u);
@@ -83,7 +91,7 @@ TEST(RawModeTest, ANonTerminalIsRefused) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   RawMode raw;
-  EXPECT_FALSE(raw.Enter(fds[0]));
+  EXPECT_FALSE(raw.Enter(fds[0], false));
   EXPECT_FALSE(raw.active());
   close(fds[0]);
   close(fds[1]);
