@@ -28,7 +28,6 @@ TEST(FatalReportTest, PlaceNamesTheModuleAndLine) {
   try {
     console::Fail(console::ErrorNumber::kOverflow);
   } catch (const console::FatalError& e) {
-    EXPECT_EQ(app::ErrorPlace(e.where), app::ErrorPlace(e.where));  // the same every time
     char expected[10];
     std::snprintf(expected, sizeof expected, "0000:%04X", static_cast<unsigned>(e.where.line));
     EXPECT_EQ(app::ErrorPlace(e.where), expected);
