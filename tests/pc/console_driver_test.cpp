@@ -135,11 +135,13 @@ TEST_F(ConsoleDriverTest, OverlongParameterListsDropTheExtraFields) {
 // terminals) are not the DOS driver's: they change nothing, and never pick a colour
 // from outside its table.
 TEST_F(ConsoleDriverTest, SgrParametersOutsideTheColourRangesChangeNothing) {
-  for (int parameter : {2, 3, 6, 9, 10, 29, 38, 39, 48, 49, 90, 97, 100, 107, 255}) {
-    pc::ConsoleDriver fresh(video);
-    for (char b : std::string_view("\x1b[1;33;44m")) fresh.Write(static_cast<std::uint8_t>(b));
-    for (char b : "\x1b[" + std::to_string(parameter) + "m") fresh.Write(static_cast<std::uint8_t>(b));
-    EXPECT_EQ(fresh.attribute(), 0x1E) << parameter;
+  for (const auto& [start, attribute] : {std::pair{"\x1b[1;33;44m", 0x1E}, std::pair{"\x1b[5;36;42m", 0xA3}}) {
+    for (int parameter : {2, 3, 6, 9, 10, 29, 38, 39, 48, 49, 90, 97, 100, 107, 255}) {
+      pc::ConsoleDriver fresh(video);
+      for (char b : std::string_view(start)) fresh.Write(static_cast<std::uint8_t>(b));
+      for (char b : "\x1b[" + std::to_string(parameter) + "m") fresh.Write(static_cast<std::uint8_t>(b));
+      EXPECT_EQ(fresh.attribute(), attribute) << parameter;
+    }
   }
   // The ends of the ranges are colours.
   const std::pair<std::string_view, std::uint8_t> ends[] = {

@@ -73,6 +73,10 @@ TEST(DosTest, StandardInputReadsUntilItsEnd) {
 TEST(DosTest, ClosingAHandleNotOpenOrOutOfRangeIsRefused) {
   testing_support::TestMachine m;
   pc::Dos& dos = m.machine.dos;
+  // The program has its interrupt handlers in place while it closes its streams.
+  const auto handler = std::make_shared<const std::function<void(const pc::CriticalError&)>>(
+      [](const pc::CriticalError&) {});
+  dos.SetVector(0x00, handler);
   const auto con = dos.Open("CON", 1);
   ASSERT_TRUE(con.ok());
   EXPECT_EQ(dos.Close(con.value), pc::DosError::kNone);
@@ -82,6 +86,7 @@ TEST(DosTest, ClosingAHandleNotOpenOrOutOfRangeIsRefused) {
     EXPECT_EQ(dos.ExtendedError(), pc::DosError::kInvalidHandle) << handle;
   }
   EXPECT_EQ(dos.open_handles(), 5);
+  EXPECT_EQ(dos.GetVector(0x00), handler);
   EXPECT_EQ(dos.Open("CON", 1).value, con.value);  // the slot is free again, and only once
 }
 
