@@ -22,8 +22,9 @@ inline constexpr char kUnwritten = ' ';  // in a pixel map: the cell is passed o
 // What one character of a pixel map stands for.
 struct Ink {
   char symbol = 0;
-  int colour = 0;     // PC text colour 0..15
-  bool text = false;  // a text cell: the symbol itself is drawn, both pixels carry it
+  int colour = 0;      // PC text colour 0..15
+  bool text = false;   // a text cell: the symbol itself is drawn, both pixels carry it
+  bool blank = false;  // a space, which shows only the black background, in both pixels
 };
 
 // Bytes of several console writes, in one buffer; entry i is [ends[i-1], ends[i]).
@@ -71,10 +72,7 @@ struct CellChoice {
 template <typename Bytes, std::size_t LegendSize>
 class ArtWriter {
  public:
-  // `blank_spaces`: a cell black in both halves may be a space, which shows only the
-  // background; otherwise it is a black full block.
-  constexpr ArtWriter(Bytes& out, const std::array<Ink, LegendSize>& legend, bool blank_spaces)
-      : out_(out), legend_(legend), blank_spaces_(blank_spaces) {}
+  constexpr ArtWriter(Bytes& out, const std::array<Ink, LegendSize>& legend) : out_(out), legend_(legend) {}
 
   // Bytes that leave the rendition as it is.
   constexpr void Write(std::string_view bytes) { out_.Append(bytes); }
@@ -146,11 +144,13 @@ class ArtWriter {
     std::size_t count = 0;
     const Ink top = Lookup(upper);
     const Ink bottom = Lookup(lower);
-    if (top.text || bottom.text) {
+    if (top.blank || bottom.blank) {
+      if (upper != lower) throw "a space fills both pixels of its cell";
+      choices[count++] = {' ', {std::nullopt, std::nullopt, kAnsiBlack}};
+    } else if (top.text || bottom.text) {
       if (upper != lower) throw "a text cell needs its symbol in both pixels";
       choices[count++] = {upper, ShowingColour(top.colour, 0)};
     } else if (top.colour == bottom.colour) {
-      if (blank_spaces_ && top.colour == 0) choices[count++] = {' ', {std::nullopt, std::nullopt, kAnsiBlack}};
       choices[count++] = {kFullBlock, ShowingColour(top.colour, 0)};
     } else {
       if (bottom.colour < 8) choices[count++] = {kUpperHalfBlock, ShowingColour(top.colour, bottom.colour)};
@@ -171,7 +171,6 @@ class ArtWriter {
 
   Bytes& out_;
   std::array<Ink, LegendSize> legend_;
-  bool blank_spaces_;                    // black cells may be spaces
   std::optional<Rendition> rendition_;  // nullopt: whatever came before the picture
 };
 

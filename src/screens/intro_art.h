@@ -26,7 +26,7 @@ template <std::size_t Capacity>
 constexpr ArtBytes<Capacity, kIntroEntries> Encode() {
   static_assert(kIntroPixels.size() % 2 == 0);
   ArtBytes<Capacity, kIntroEntries> out;
-  ArtWriter art(out, kIntroLegend, false);
+  ArtWriter art(out, kIntroLegend);
   art.Write("\x1b[?7h\x1b[255D");  // line wrap on, cursor to column 1
   for (std::size_t row = 0; row < kRows; ++row) {
     const std::string_view top = kIntroPixels[2 * row];

@@ -24,7 +24,7 @@ template <std::size_t Capacity>
 constexpr ArtBytes<Capacity, kOutroEntries> EncodeArt() {
   static_assert(kOutroPixels.size() % 2 == 0 && kArtRows + 1 == kOutroEntries);
   ArtBytes<Capacity, kOutroEntries> out;
-  ArtWriter art(out, kOutroLegend, true);
+  ArtWriter art(out, kOutroLegend);
   // Line wrap on, then the whole screen erased on black: row 1 stays empty.
   art.Write(kIndent);
   art.Write("\x1b[?7h\x1b[40m\x1b[2J\x1b[40m");
@@ -52,7 +52,7 @@ template <std::size_t Capacity>
 constexpr ArtBytes<Capacity, 1> EncodeSignature() {
   if (kSignatureText.size() != kSignatureShades.size()) throw "a shade for every signature character";
   ArtBytes<Capacity, 1> out;
-  ArtWriter art(out, kSignatureLegend, false);  // the line starts from whatever the art left
+  ArtWriter art(out, kSignatureLegend);  // the line starts from whatever the art left
   for (std::size_t i = 0; i < kSignatureText.size(); ++i) {
     int colour = -1;
     for (const Ink& ink : kSignatureLegend)

@@ -131,4 +131,37 @@ TEST_F(ConsoleDriverTest, OverlongParameterListsDropTheExtraFields) {
   EXPECT_EQ(video.at(0, 0).attribute, 0x07);
 }
 
+// Parameters next to the colour ranges (and the bright and default colours of later
+// terminals) are not the DOS driver's: they change nothing, and never pick a colour
+// from outside its table.
+TEST_F(ConsoleDriverTest, SgrParametersOutsideTheColourRangesChangeNothing) {
+  for (const auto& [start, attribute] : {std::pair{"\x1b[1;33;44m", 0x1E}, std::pair{"\x1b[5;36;42m", 0xA3}}) {
+    for (int parameter : {2, 3, 6, 9, 10, 29, 38, 39, 48, 49, 90, 97, 100, 107, 255}) {
+      pc::ConsoleDriver fresh(video);
+      for (char b : std::string_view(start)) fresh.Write(static_cast<std::uint8_t>(b));
+      for (char b : "\x1b[" + std::to_string(parameter) + "m") fresh.Write(static_cast<std::uint8_t>(b));
+      EXPECT_EQ(fresh.attribute(), attribute) << parameter;
+    }
+  }
+  // The ends of the ranges are colours.
+  const std::pair<std::string_view, std::uint8_t> ends[] = {
+      {"\x1b[30m", 0x10}, {"\x1b[37m", 0x17}, {"\x1b[40m", 0x07}, {"\x1b[47m", 0x77}};
+  for (const auto& [sequence, attribute] : ends) {
+    pc::ConsoleDriver fresh(video);
+    for (char b : std::string_view("\x1b[44m")) fresh.Write(static_cast<std::uint8_t>(b));
+    for (char b : sequence) fresh.Write(static_cast<std::uint8_t>(b));
+    EXPECT_EQ(fresh.attribute(), attribute) << sequence.substr(1);
+  }
+}
+
+TEST_F(ConsoleDriverTest, EraseLineInColumn80ErasesThatCellOnly) {
+  Send("\x1b[?7l");
+  for (int row = 1; row <= 2; ++row) Send("\x1b[" + std::to_string(row) + ";1H" + std::string(80, 'x'));
+  Send("\x1b[1;80H\x1b[44m\x1b[K");
+  EXPECT_EQ(video.at(0, 79), (pc::Cell{' ', 0x17}));
+  EXPECT_EQ(video.at(0, 78), (pc::Cell{'x', 0x07}));
+  EXPECT_EQ(video.at(1, 0), (pc::Cell{'x', 0x07}));  // the next row keeps its cells
+  EXPECT_EQ(cursor(), (pc::Position{0, 79}));
+}
+
 }  // namespace

@@ -70,4 +70,24 @@ TEST(DosTest, StandardInputReadsUntilItsEnd) {
   EXPECT_EQ(machine.dos.Read(pc::Dos::kStdin, std::span(&byte, 1)).value, 0);
 }
 
+TEST(DosTest, ClosingAHandleNotOpenOrOutOfRangeIsRefused) {
+  testing_support::TestMachine m;
+  pc::Dos& dos = m.machine.dos;
+  // The program has its interrupt handlers in place while it closes its streams.
+  const auto handler = std::make_shared<const std::function<void(const pc::CriticalError&)>>(
+      [](const pc::CriticalError&) {});
+  dos.SetVector(0x00, handler);
+  const auto con = dos.Open("CON", 1);
+  ASSERT_TRUE(con.ok());
+  EXPECT_EQ(dos.Close(con.value), pc::DosError::kNone);
+  for (std::uint16_t handle : {con.value, std::uint16_t{19}, std::uint16_t{pc::Dos::kMaxHandles},
+                               std::uint16_t{0xFFFF}}) {
+    EXPECT_EQ(dos.Close(handle), pc::DosError::kInvalidHandle) << handle;
+    EXPECT_EQ(dos.ExtendedError(), pc::DosError::kInvalidHandle) << handle;
+  }
+  EXPECT_EQ(dos.open_handles(), 5);
+  EXPECT_EQ(dos.GetVector(0x00), handler);
+  EXPECT_EQ(dos.Open("CON", 1).value, con.value);  // the slot is free again, and only once
+}
+
 }  // namespace

@@ -16,6 +16,8 @@ using screens::OutroArt;
 using screens::SignatureLine;
 
 constexpr std::string_view kIndent = "            ";
+constexpr std::uint8_t kBlackBlock = 0x00, kBrightWhite = 0x0F, kWhiteOnBlue = 0x1F, kBlueOnBlack = 0x01;
+constexpr std::uint8_t kFull = 0xDB, kUpper = 0xDF, kLower = 0xDC;
 
 TEST(OutroArt, HoldsSpacesBlocksAndTheListedSequencesOnly) {
   std::map<char, int> moves;  // sequences other than SGR, by final byte
@@ -59,6 +61,10 @@ TEST(OutroArt, ArtRowsWriteTheirCellsAndEndOnABlackBackground) {
     console.Write(OutroArt[i]);
     console.Write("\r\n");
     EXPECT_EQ(console.driver.attribute() & 0x70, 0) << "entry " << i + 1 << " ends on black";
+    // The indents of rows 5 to 12 carry the shadow's blue, which a space does not show.
+    if (i >= 3 && i + 1 < OutroArt.size()) {
+      EXPECT_EQ(console.driver.attribute(), kBlueOnBlack) << "entry " << i + 1;
+    }
   }
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
@@ -69,6 +75,77 @@ TEST(OutroArt, ArtRowsWriteTheirCellsAndEndOnABlackBackground) {
     }
   }
   EXPECT_EQ(console.video.cursor(), (pc::Position{12, 0}));
+}
+
+// The art rows as the console driver leaves them, cells never written kept apart.
+Console DrawnArt() {
+  Console console({1, 0});
+  for (std::size_t i = 1; i < OutroArt.size(); ++i) {
+    console.Write(OutroArt[i]);
+    console.Write("\r\n");
+  }
+  return console;
+}
+
+// Each art row starts and ends on the picture itself, never on a padding space: the
+// first cells in the rendition the row's opening sets (or row 2 left), the last in
+// the blue of the shadow that the next row's indent takes, row 2's in bright white.
+TEST(OutroArt, EveryArtRowBeginsAndEndsOnThePicture) {
+  const Console console = DrawnArt();
+  struct Edge {
+    int row;
+    std::vector<std::uint8_t> first;  // attributes of the row's first cells
+    std::uint8_t last;                // attribute of its last cell
+  };
+  const Edge edges[] = {
+      {2, {kBlackBlock}, kBrightWhite},   {3, {kBrightWhite}, kBlueOnBlack},
+      {4, {kBrightWhite}, kBlueOnBlack},  {5, {kBrightWhite}, kBlueOnBlack},
+      {6, {kBlackBlock, kBlackBlock}, kBlueOnBlack}, {7, {kBrightWhite}, kBlueOnBlack},
+      {8, {kBrightWhite}, kBlueOnBlack},  {9, {kBrightWhite}, kBlueOnBlack},
+      {10, {kBrightWhite}, kBlueOnBlack}, {11, {kWhiteOnBlue}, kBlueOnBlack},
+  };
+  for (const Edge& edge : edges) {
+    SCOPED_TRACE("row " + std::to_string(edge.row));
+    const auto [first, last] = kWritten[edge.row - 2].back();
+    for (std::size_t i = 0; i < edge.first.size(); ++i) {
+      const pc::Cell& cell = console.video.at(edge.row - 1, first - 1 + static_cast<int>(i));
+      EXPECT_EQ(cell.attribute, edge.first[i]) << "cell " << i + 1;
+      if (edge.first[i] == kBlackBlock) {
+        EXPECT_EQ(cell.character, kFull);
+      } else if (edge.first[i] == kWhiteOnBlue) {
+        EXPECT_TRUE(cell.character == kUpper || cell.character == kLower);
+      } else {
+        EXPECT_NE(cell.character, ' ');
+      }
+    }
+    const pc::Cell& end = console.video.at(edge.row - 1, last - 1);
+    EXPECT_NE(end.character, ' ');
+    EXPECT_EQ(end.attribute, edge.last);
+  }
+  // Row 3 sets nothing before its first cell: the bright white is row 2's.
+  const auto tokens = Tokens(OutroArt[2]);
+  ASSERT_TRUE(tokens);
+  for (const Token& token : *tokens) {
+    if (!token.sequence && token.text != " ") break;
+    EXPECT_NE(token.final_byte(), 'm') << token.text;
+  }
+}
+
+// The bottom edge of the shadow: upper half blocks in the blue on black that row 11
+// left, and three spaces between the second and the third of its runs.
+TEST(OutroArt, TwelfthRowIsTheShadowsBottomEdge) {
+  const Console console = DrawnArt();
+  int blocks = 0;
+  for (const auto& [first, last] : kWritten[10]) {
+    if (first == 1) continue;  // the indent
+    for (int column = first; column <= last; ++column) {
+      const bool space = column >= 35 && column <= 37;
+      blocks += space ? 0 : 1;
+      EXPECT_EQ(console.video.at(11, column - 1), (pc::Cell{space ? std::uint8_t{' '} : kUpper, kBlueOnBlack}))
+          << "column " << column;
+    }
+  }
+  EXPECT_EQ(blocks, 14);
 }
 
 TEST(OutroArt, TwelfthRowTakesTheRenditionRowElevenLeft) {

@@ -66,9 +66,9 @@ TEST_F(OutroScreen, DrawsTheArtInBlackBlueAndBrightWhite) {
   }
 }
 
-// Light from the upper left: a pixel is blue exactly where it is not a face and a
-// face lies to its left, above it or above-left, so that every letter has its
-// shadow along its right and lower sides and nowhere else.
+// Light from the upper left: a pixel is blue exactly where it is not a face and the
+// pixel above-left of it is one, so that each letter's shadow is the letter moved a
+// pixel right and a pixel down: a band along its right and lower sides, nowhere else.
 TEST_F(OutroScreen, EveryLetterCastsItsShadowRightAndDown) {
   const PixelMap map = Pixels(run_.test.machine.video, 1, 13, 17, 64);
   const int height = static_cast<int>(map.size()), width = static_cast<int>(map[0].size());
@@ -81,7 +81,7 @@ TEST_F(OutroScreen, EveryLetterCastsItsShadowRightAndDown) {
         ++faces;
         continue;
       }
-      const bool cast = white(x - 1, y) || white(x, y - 1) || white(x - 1, y - 1);
+      const bool cast = white(x - 1, y - 1);
       if ((map[y][x] == kBlue) != cast) faults.emplace_back(x, y);
     }
   }

@@ -383,6 +383,117 @@ TEST_P(PresenterTest, AfterLeavingTheNextFrameStartsOverAndRepaintsEverything) {
   EXPECT_FALSE(terminal_.autowrap());
 }
 
+// Cells a person tells apart must never look alike to the presenter, however the
+// character and the attribute are packed: each second cell replaces the first on a
+// screen already shown, and the terminal must follow.
+TEST_P(PresenterTest, CellsThatDifferAreNeverTakenForEachOther) {
+  const struct {
+    pc::Cell before, after;
+  } pairs[] = {
+      {{'@', 0x87}, {'A', 0x07}},  // the character's low bit against the blink bit
+      {{'A', 0x07}, {'@', 0x87}},
+      {{0x01, 0x0F}, {0x00, 0x8F}},
+      {{'B', 0x01}, {'C', 0x01}},
+      {{0xFE, 0x70}, {0xFF, 0x70}},  // a glyph and a blank of the same background
+      {{' ', 0x10}, {' ', 0x20}},    // blanks of two backgrounds
+  };
+  Start({80, 25});
+  video_.SetCursorShape({0x27, 0x07});
+  Frame();
+  for (const auto& pair : pairs) {
+    video_.at(7, 30) = pair.before;
+    Frame();
+    video_.at(7, 30) = pair.after;
+    Frame();
+    EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "")
+        << int{pair.before.character} << "/" << int{pair.before.attribute} << " then " << int{pair.after.character}
+        << "/" << int{pair.after.attribute};
+  }
+}
+
+// The size notice takes the window's last row and nothing else: every row above it
+// shows the machine's, and in a window wider than the screen the notice ends where
+// the screen does.
+TEST_P(PresenterTest, TheSizeNoticeStaysInTheWindowsLastRow) {
+  const WindowSize sizes[] = {{60, 20}, {80, 23}, {79, 30}, {100, 12}, {120, 5}};
+  for (const WindowSize size : sizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+    video_ = pc::Video{};
+    for (int row = 0; row < 25; ++row)
+      for (int column = 0; column < 80; ++column)
+        video_.at(row, column) = {static_cast<std::uint8_t>('a' + (row + column) % 26), 0x1E};
+    Start(size);
+    Frame();
+    const int rows = std::min(size.rows, 25), columns = std::min(size.columns, 80);
+    EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), rows - 1, columns), "");
+    const std::string notice = "Window " + std::to_string(size.columns) + " x " + std::to_string(size.rows) +
+                               " is too small: needs 80 x 24";
+    EXPECT_EQ(terminal_.RowText(rows - 1).substr(0, static_cast<std::size_t>(columns)),
+              (notice + std::string(80, ' ')).substr(0, static_cast<std::size_t>(columns)));
+    for (int column = 0; column < columns; ++column)
+      EXPECT_EQ(terminal_.at(rows - 1, column).pen, PenOf(Presenter::kNoticeAttribute, GetParam())) << column;
+    for (int column = 80; column < size.columns; ++column)
+      EXPECT_EQ(terminal_.at(rows - 1, column).pen, Pen{}) << column;
+    EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
+  }
+}
+
+// A window that comes to fit the screen exactly is cleared in the background most of
+// its blanks want: they come with the erase, and only the other cells are drawn.
+TEST_P(PresenterTest, AWindowResizedToFitTheScreenIsClearedInTheScreensBackground) {
+  Start({60, 20});
+  Fill({' ', 0x17});
+  video_.SetCursorShape({0x27, 0x07});
+  video_.at(0, 0) = {'A', 0x17};
+  video_.at(24, 79) = {'Z', 0x17};
+  Frame();
+  presenter_.Resize({80, 25});
+  terminal_.Resize(80, 25);
+  const int written = terminal_.glyphs_written();
+  const std::string out = Frame();
+  EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
+  EXPECT_EQ(terminal_.glyphs_written() - written, 2);
+  for (const std::string_view again : {"\x1b[K", "X", "\x1b[r"})
+    EXPECT_EQ(out.find(again), std::string::npos) << "blanks erased or scrolled in again: " << out;
+  EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
+}
+
+// Moves are counted from where the last one, an erase or the shown cursor left the
+// terminal's cursor: each frame here makes relative moves, and a cursor the
+// presenter lost track of would put the cells in the wrong place.
+TEST_P(PresenterTest, RelativeMovesStartWhereTheCursorWasLeft) {
+  Start({80, 25});
+  Fill({'x', 0x17});
+  video_.SetCursorPosition({3, 10});
+  Frame();
+  std::string moves;
+  const auto step = [&](auto change) {
+    change();
+    moves += Frame();
+    ASSERT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "") << moves;
+  };
+  // A cell right of the shown cursor.
+  step([&] { video_.at(3, 14) = {'a', 0x17}; });
+  // An erased run and a cell beyond it on the same row.
+  step([&] {
+    for (int column = 20; column < 60; ++column) video_.at(5, column) = {' ', 0x17};
+    video_.at(5, 70) = {'b', 0x17};
+  });
+  // Erased to the end of a row, then a cell at the start of the next.
+  step([&] {
+    for (int column = 30; column < 80; ++column) video_.at(8, column) = {' ', 0x17};
+    video_.at(9, 1) = {'c', 0x17};
+  });
+  // The cursor hidden, then a cell a little left of where it was drawn last.
+  step([&] {
+    video_.SetCursorShape({0x27, 0x07});
+    video_.at(9, 0) = {'d', 0x17};
+    video_.at(12, 0) = {'e', 0x17};
+  });
+  EXPECT_NE(moves.find("\x1b[C"), std::string::npos) << moves;
+  EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothColourModes, PresenterTest,
                          ::testing::Values(ColourMode::kStandard16, ColourMode::kTrueColour),
                          [](const auto& info) { return info.param == ColourMode::kTrueColour ? "TrueColour" : "Standard16"; });
