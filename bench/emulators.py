@@ -275,27 +275,35 @@ def find_grid(blank, marked):
     return Grid(int(ax0), int(ay0), int(width), int(height))
 
 
+STANDARD_COLOUR_SGR = {*range(30, 38), *range(40, 48), *range(90, 98), *range(100, 108)}
+
+
+def sgr_colour_form(parameters):
+    """The richest colour form in one SGR's parameters: "24-bit", "256", "16" or None."""
+    form, tokens, i = None, parameters.split(b";"), 0
+    while i < len(tokens):
+        sub = tokens[i].split(b":")
+        if sub[0] in (b"38", b"48"):
+            kind = sub[1] if len(sub) > 1 else (tokens[i + 1] if i + 1 < len(tokens) else b"")
+            if kind == b"2":
+                return "24-bit"
+            if kind == b"5":
+                form = "256"
+            i += 1 if len(sub) > 1 else (5 if kind == b"2" else 3)
+            continue
+        if sub[0].isdigit() and int(sub[0]) in STANDARD_COLOUR_SGR:
+            form = form or "16"
+        i += 1
+    return form
+
+
 def colour_depth(log):
-    """The richest colour form among the SGR sequences the program wrote."""
-    depth = None
-    for parameters in re.findall(rb"\x1b\[([0-9;:]*)m", log):
-        tokens = parameters.split(b";")
-        i = 0
-        while i < len(tokens):
-            sub = tokens[i].split(b":")
-            if sub[0] in (b"38", b"48"):
-                form = sub[1] if len(sub) > 1 else (tokens[i + 1] if i + 1 < len(tokens) else b"")
-                if form == b"2":
-                    return "24-bit"
-                if form == b"5":
-                    depth = "256"
-                i += 1 if len(sub) > 1 else (5 if form == b"2" else 3)
-                continue
-            if sub[0].isdigit() and (30 <= int(sub[0]) <= 37 or 40 <= int(sub[0]) <= 47
-                                     or 90 <= int(sub[0]) <= 97 or 100 <= int(sub[0]) <= 107):
-                depth = depth or "16"
-            i += 1
-    return depth or "none"
+    """The richest colour form among the SGRs the program drew with. An SGR that a
+    DECRQSS query follows at once is a question whether the terminal takes it, not
+    drawing, and does not count."""
+    drawn = re.findall(rb"\x1b\[([0-9;:]*)m(?!\x1bP\$q)", log)
+    forms = {sgr_colour_form(parameters) for parameters in drawn}
+    return next((form for form in ("24-bit", "256", "16") if form in forms), "none")
 
 
 @dataclass
