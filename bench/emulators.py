@@ -66,8 +66,6 @@ class Emulator:
     # home -> None: writes the emulator's settings under the temporary home
     settings: object = None
     environment: dict = field(default_factory=dict)
-    # what this runs with that changes colours or size, for the report
-    note: str = ""
 
 
 def write(path, text):
@@ -80,39 +78,33 @@ EMULATORS = [
     Emulator("xterm", "xterm", lambda inner, home: [
         "xterm", "-geometry", f"{COLUMNS}x{ROWS}+0+0", "-fa", FONT, "-fs", "12",
         "-xrm", "*boldColors: false", "-xrm", "*colorBDMode: false", "-xrm", "*directColor: true",
-        "-xrm", "*cursorBlink: false", "-xrm", "*internalBorder: 0", "+sb", "-e", *inner],
-        note="boldColors, colorBDMode off; directColor on"),
+        "-xrm", "*cursorBlink: false", "-xrm", "*internalBorder: 0", "+sb", "-e", *inner]),
     Emulator("urxvt", "rxvt-unicode", lambda inner, home: [
         "urxvt", "-geometry", f"{COLUMNS}x{ROWS}+0+0", "-fn", f"xft:{FONT}:pixelsize={FONT_PIXELS}",
-        "+is", "+sb", "-b", "0", "-depth", "24", "-e", *inner],
-        note="intensityStyles off (+is)"),
+        "+is", "+sb", "-b", "0", "-depth", "24", "-e", *inner]),
     Emulator("st", "stterm", lambda inner, home: [
-        "st", "-g", f"{COLUMNS}x{ROWS}+0+0", "-f", f"{FONT}:pixelsize={FONT_PIXELS}", "-e", *inner],
-        note="settings are compiled in: bold-as-bright stays (the program sends no bold)"),
+        "st", "-g", f"{COLUMNS}x{ROWS}+0+0", "-f", f"{FONT}:pixelsize={FONT_PIXELS}", "-e", *inner]),
     Emulator("kitty", "kitty", lambda inner, home: [
         "kitty", "--config", "NONE", "-o", f"font_family={FONT}", "-o", "font_size=12",
         "-o", f"initial_window_width={COLUMNS}c", "-o", f"initial_window_height={ROWS}c",
         "-o", "remember_window_size=no", "-o", "window_padding_width=0", "-o", "cursor_blink_interval=0",
         "-o", "background_opacity=1", "-o", "linux_display_server=x11", "-o", "update_check_interval=0",
         "-o", "enable_audio_bell=no", *inner],
-        environment={"LIBGL_ALWAYS_SOFTWARE": "1"},
-        note="mesa software rendering (LIBGL_ALWAYS_SOFTWARE=1)"),
+        environment={"LIBGL_ALWAYS_SOFTWARE": "1"}),
     Emulator("alacritty", "alacritty", lambda inner, home: [
         "alacritty", "--config-file", f"{home}/alacritty.yml", "-e", *inner],
         settings=lambda home: write(f"{home}/alacritty.yml", (
             f"window:\n  dimensions: {{columns: {COLUMNS}, lines: {ROWS}}}\n  padding: {{x: 0, y: 0}}\n"
             f"font:\n  normal: {{family: {FONT}}}\n  size: 12\n"
             "draw_bold_text_with_bright_colors: false\ncursor:\n  blinking: Never\n")),
-        environment={"LIBGL_ALWAYS_SOFTWARE": "1", "WINIT_X11_SCALE_FACTOR": "1"},
-        note="mesa software rendering; bold-as-bright off"),
+        environment={"LIBGL_ALWAYS_SOFTWARE": "1", "WINIT_X11_SCALE_FACTOR": "1"}),
     Emulator("xfce4-terminal", "xfce4-terminal", lambda inner, home: [
         "xfce4-terminal", "--disable-server", "--hide-menubar", "--hide-toolbar", "--hide-scrollbar",
         "--hide-borders", f"--geometry={COLUMNS}x{ROWS}+0+0", f"--font={FONT} 12", "-x", *inner],
         settings=lambda home: write(f"{home}/.config/xfce4/terminal/terminalrc", (
             "[Configuration]\nColorBoldIsBright=FALSE\nMiscCursorBlinks=FALSE\n"
             "ScrollingBar=TERMINAL_SCROLLBAR_NONE\nMiscMenubarDefault=FALSE\nMiscToolbarDefault=FALSE\n"
-            "MiscBordersDefault=FALSE\n")),
-        note="ColorBoldIsBright off"),
+            "MiscBordersDefault=FALSE\n"))),
     Emulator("konsole", "konsole", lambda inner, home: [
         "konsole", "--nofork", "--separate", "--profile", "Bench", "--hide-menubar", "--hide-tabbar",
         "-e", *inner],
@@ -121,19 +113,17 @@ EMULATORS = [
             "TerminalMargin=0\nShowTerminalSizeHint=false\n"
             f"[Appearance]\nFont={FONT},12,-1,5,50,0,0,0,0,0\nBoldIntense=false\n"
             "[Scrolling]\nScrollBarPosition=2\n[Terminal Features]\nBlinkingCursorEnabled=false\n")),
-        environment={"QT_QPA_PLATFORM": "xcb"},
-        note="BoldIntense off"),
+        environment={"QT_QPA_PLATFORM": "xcb"}),
     Emulator("mlterm", "mlterm", lambda inner, home: [
         "mlterm", "-g", f"{COLUMNS}x{ROWS}+0+0", "--type=xft", f"--fontsize={FONT_PIXELS}", "-e", *inner],
-        settings=lambda home: write(f"{home}/.mlterm/aafont", f"DEFAULT = {FONT}\nISO10646_UCS4_1 = {FONT}\n"),
-        note="xft fonts"),
+        settings=lambda home: write(f"{home}/.mlterm/aafont", f"DEFAULT = {FONT}\nISO10646_UCS4_1 = {FONT}\n")),
 ]
 
 
 def machine_screen(screen_dump, keys):
     """The machine's cells (glyph, attribute) and its cursor (row, column, or None
     when hidden) at the program's wait for a key after `keys`, or at its end."""
-    lines = subprocess.run([screen_dump, *keys], capture_output=True, text=True, check=True).stdout.split("\n")
+    lines = subprocess.run([screen_dump, *keys], capture_output=True, encoding="utf-8", check=True).stdout.split("\n")
     glyphs, attributes, cursor = lines[:ROWS], lines[ROWS:2 * ROWS], lines[2 * ROWS].split()
     cells = []
     for row in range(ROWS):
@@ -163,8 +153,6 @@ def expected_halves(cells, cursor):
             colours = (background, background)
         else:
             continue
-        if attribute & 0x80:  # a blinking foreground is not always there
-            colours = tuple(background if c == foreground and c != background else c for c in colours)
         for half, colour in enumerate(colours):
             halves.append((index, half, colour))
     return halves
