@@ -554,7 +554,12 @@ def main():
     parser.add_argument("--start-timeout", type=float, default=60)
     parser.add_argument("--keep", action="store_true", help="keep each emulator's work directory")
     args = parser.parse_args()
+    if not os.access(args.qvxnfo, os.X_OK):
+        raise SystemExit(f"bench/emulators: {args.qvxnfo} is not an executable program")
     chosen = [e for e in EMULATORS if not args.only or e.name in args.only.split(",")]
+    if not chosen:
+        raise SystemExit(f"bench/emulators: none of {args.only} is an emulator here: "
+                         + ", ".join(e.name for e in EMULATORS))
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
     intro_halves = expected_halves(*machine_screen(args.screen_dump, []))
