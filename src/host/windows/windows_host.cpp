@@ -263,8 +263,8 @@ void WindowsHost::WriteStdout(std::span<const std::uint8_t> bytes) {
 void WindowsHost::Finish() {
   if (finished_) return;
   finished_ = true;
-  if (screen_usable_ && machine_ && (acquired_ || Drawn(machine_->video))) {
-    Present(/*notice=*/false);
+  Present(/*notice=*/false);
+  if (screen_usable_ && acquired_) {
     // The shell goes on where the machine's cursor is, inside the window.
     const pc::Position at = machine_->video.cursor();
     SetConsoleCursorPosition(output_, {static_cast<SHORT>(origin_.X + std::min(at.column, window_.columns - 1)),
