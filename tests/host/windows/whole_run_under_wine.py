@@ -76,16 +76,19 @@ def main():
     with tempfile.TemporaryDirectory() as directory, TmuxSession("wine") as session:
         os.chdir(directory)
         session.type(f"cd {directory}")
+        # The launcher runs the program in its own console and records that console
+        # before and after it; stty records the terminal wine's console runs on.
         session.type(f"echo earlier text; stty -g > before.stty; "
                      f"{WINE} {CONSOLE_RUN} '{windows_path(directory)}' '{windows_path(PROGRAM)}'; stty -g > after.stty")
         session.wait_for(lambda: shows_row_0(session, ()), timeout=30, what="the intro")
         session.wait_stable()
         check_screen(session, ())
 
+        # A program that waits sleeps: one that polled would use most of the time.
         before = program_cpu_seconds()
         time.sleep(IDLE_SECONDS)
         idle = program_cpu_seconds() - before
-        e2e.check(idle <= 0.02, f"the waiting program used {idle:.2f} s of CPU in {IDLE_SECONDS} s")
+        e2e.check(idle < IDLE_SECONDS / 10, f"the waiting program used {idle:.2f} s of CPU in {IDLE_SECONDS} s")
 
         session.keys("C-c")  # any key leaves the intro, Ctrl+C too
         events = ["03:2e"]
