@@ -72,7 +72,20 @@ def program_cpu_seconds():
     raise AssertionError("no qvxnfo.exe process")
 
 
-def main():
+def check_small_window():
+    """A window too small for the screen shows what fits and, in its last row, the size
+    it needs. Wine's console takes its size from the terminal when it starts."""
+    with TmuxSession("wine-small", columns=60, rows=20) as session:
+        session.type(f"{WINE} {PROGRAM}")
+        notice = "Window 60 x 20 is too small: needs 80 x 24"
+        session.wait_for(lambda: session.lines()[19].startswith(notice), timeout=30, what="the size notice")
+        session.wait_stable()
+        glyphs, attributes, _ = e2e.machine_screen()
+        wrong = e2e.mismatch(as_pc_colours(session.cells()), glyphs, attributes, False, 19, 60)
+        e2e.check(wrong is None, f"in a small window: {wrong}\n{session.text()}")
+
+
+def check_whole_run():
     with tempfile.TemporaryDirectory() as directory, TmuxSession("wine") as session:
         os.chdir(directory)
         session.type(f"cd {directory}")
@@ -117,7 +130,12 @@ def main():
         e2e.check("earlier text" in session.text(history=True), "the earlier text is gone")
         print(f"idle CPU {idle:.2f} s in {IDLE_SECONDS:.0f} s; console before and after:")
         print(e2e.read_file("after.txt").decode(), end="")
-    print("1 passed, 0 failed")
+
+
+def main():
+    check_whole_run()
+    check_small_window()
+    print("2 passed, 0 failed")
 
 
 if __name__ == "__main__":
