@@ -83,6 +83,17 @@ void WindowsHost::ServiceControlEvents(pc::Keyboard* keyboard) {
   if (pending.end) throw HostExit{HostExit::kEndedByConsoleEvent};
 }
 
+// Line feeds and bells as the console acts on them, whatever its output mode: with
+// processed output off it would show them as glyphs.
+void WindowsHost::WriteControls(const std::wstring& controls) {
+  DWORD mode = 0;
+  GetConsoleMode(output_, &mode);
+  SetConsoleMode(output_, mode | ENABLE_PROCESSED_OUTPUT);
+  DWORD written = 0;
+  WriteConsoleW(output_, controls.data(), static_cast<DWORD>(controls.size()), &written, nullptr);
+  SetConsoleMode(output_, mode);
+}
+
 // The earlier text goes up out of the window, as line feeds on its bottom row push
 // it; the machine's screen is drawn at the top-left of the window that is left.
 void WindowsHost::Acquire() {
@@ -93,9 +104,7 @@ void WindowsHost::Acquire() {
   }
   const int rows = SizeOf(info.srWindow).rows;
   SetConsoleCursorPosition(output_, {0, info.srWindow.Bottom});
-  const std::wstring feeds(static_cast<std::size_t>(rows), L'\n');
-  DWORD written = 0;
-  WriteConsoleW(output_, feeds.data(), static_cast<DWORD>(feeds.size()), &written, nullptr);
+  WriteControls(std::wstring(static_cast<std::size_t>(rows), L'\n'));
   GetConsoleScreenBufferInfo(output_, &info);
   TakeWindow(info);
   cursor_at_.reset();
@@ -156,9 +165,7 @@ void WindowsHost::PlaceCursor(const pc::Video& video, bool shown) {
 void WindowsHost::RingBells() {
   const int bells = machine_->con.bells();
   if (bells <= bells_rung_) return;
-  const std::wstring rings(static_cast<std::size_t>(bells - bells_rung_), L'\a');
-  DWORD written = 0;
-  WriteConsoleW(output_, rings.data(), static_cast<DWORD>(rings.size()), &written, nullptr);
+  WriteControls(std::wstring(static_cast<std::size_t>(bells - bells_rung_), L'\a'));
   bells_rung_ = bells;
 }
 

@@ -49,6 +49,7 @@ class WindowsHost : public pc::Host {
   void PlaceCursor(const pc::Video& video, bool shown);
   void LoadPalette(const pc::Video& video);
   void RingBells();
+  void WriteControls(const std::wstring& controls);
   void ReadKeys(pc::Keyboard& keyboard);
   void ServiceControlEvents(pc::Keyboard* keyboard);
   bool FillStdinBuffer();
