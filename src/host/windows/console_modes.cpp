@@ -32,14 +32,15 @@ void ConsoleModes::Record(HANDLE input, HANDLE output) {
   GetConsoleCursorInfo(output, &cursor_);
   CONSOLE_SCREEN_BUFFER_INFOEX info{};
   info.cbSize = sizeof info;
-  if (GetConsoleScreenBufferInfoEx(output, &info))
-    for (std::size_t i = 0; i < palette_.size(); ++i) palette_[i] = info.ColorTable[i];
+  has_palette_ = GetConsoleScreenBufferInfoEx(output, &info);
+  for (std::size_t i = 0; i < palette_.size(); ++i) palette_[i] = info.ColorTable[i];
 }
 
 bool ConsoleModes::ReadKeys() { return has_input_mode_ && SetConsoleMode(input_, KeyReadingMode(input_mode_)); }
 
 void ConsoleModes::LoadPalette(const Palette& palette) {
-  if (has_output_ && SetPalette(output_, palette)) palette_loaded_ = true;
+  // Only a palette that can be given back is replaced.
+  if (has_palette_ && SetPalette(output_, palette)) palette_loaded_ = true;
 }
 
 void ConsoleModes::GiveBack() {

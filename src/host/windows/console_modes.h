@@ -41,6 +41,7 @@ class ConsoleModes {
   HANDLE output_ = INVALID_HANDLE_VALUE;
   bool has_input_mode_ = false;
   bool has_output_ = false;
+  bool has_palette_ = false;     // the user's palette was read
   DWORD input_mode_ = 0;
   DWORD output_mode_ = 0;
   CONSOLE_CURSOR_INFO cursor_{25, TRUE};
