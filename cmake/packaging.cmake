@@ -1,26 +1,38 @@
 # Install rules and the Debian package: the program in bin/, its manual page in
 # share/man/man1/, and a .deb that `cpack -G DEB` builds from the release build.
-include(GNUInstallDirs)
-
-install(TARGETS qvxnfo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT qvxnfo)
-
-# Distributions ship manual pages compressed; gzip -n keeps the name and time of
-# the source out of the archive, so the same page always gives the same bytes.
-set(QVXNFO_MAN_PAGE ${PROJECT_SOURCE_DIR}/doc/qvxnfo.1)
-find_program(QVXNFO_GZIP gzip)
-if(QVXNFO_GZIP)
-  set(QVXNFO_MAN_PAGE_GZ ${PROJECT_BINARY_DIR}/doc/qvxnfo.1.gz)
-  add_custom_command(
-    OUTPUT ${QVXNFO_MAN_PAGE_GZ}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
-    COMMAND ${QVXNFO_GZIP} -9 -n -c ${QVXNFO_MAN_PAGE} > ${QVXNFO_MAN_PAGE_GZ}
-    DEPENDS ${QVXNFO_MAN_PAGE}
-    COMMENT "Compressing the manual page"
-    VERBATIM)
-  add_custom_target(qvxnfo_man_page ALL DEPENDS ${QVXNFO_MAN_PAGE_GZ})
-  install(FILES ${QVXNFO_MAN_PAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT qvxnfo)
+# On Windows, the zip that `cpack -G ZIP` builds from the windows preset's build.
+if(WIN32)
+  # The zip for Windows (cpack -G ZIP): qvxnfo.exe and a short README.txt, in a
+  # folder named after the package; Windows' Notepad reads the README's CR LF.
+  install(TARGETS qvxnfo RUNTIME DESTINATION . COMPONENT qvxnfo)
+  set(QVXNFO_WINDOWS_README ${PROJECT_BINARY_DIR}/README.txt)
+  configure_file(${PROJECT_SOURCE_DIR}/doc/windows/README.txt.in ${QVXNFO_WINDOWS_README} @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${QVXNFO_WINDOWS_README} DESTINATION . COMPONENT qvxnfo)
+  set(CPACK_SYSTEM_NAME win64)
+  set(CPACK_GENERATOR ZIP)
 else()
-  install(FILES ${QVXNFO_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT qvxnfo)
+  include(GNUInstallDirs)
+
+  install(TARGETS qvxnfo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT qvxnfo)
+
+  # Distributions ship manual pages compressed; gzip -n keeps the name and time of
+  # the source out of the archive, so the same page always gives the same bytes.
+  set(QVXNFO_MAN_PAGE ${PROJECT_SOURCE_DIR}/doc/qvxnfo.1)
+  find_program(QVXNFO_GZIP gzip)
+  if(QVXNFO_GZIP)
+    set(QVXNFO_MAN_PAGE_GZ ${PROJECT_BINARY_DIR}/doc/qvxnfo.1.gz)
+    add_custom_command(
+      OUTPUT ${QVXNFO_MAN_PAGE_GZ}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
+      COMMAND ${QVXNFO_GZIP} -9 -n -c ${QVXNFO_MAN_PAGE} > ${QVXNFO_MAN_PAGE_GZ}
+      DEPENDS ${QVXNFO_MAN_PAGE}
+      COMMENT "Compressing the manual page"
+      VERBATIM)
+    add_custom_target(qvxnfo_man_page ALL DEPENDS ${QVXNFO_MAN_PAGE_GZ})
+    install(FILES ${QVXNFO_MAN_PAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT qvxnfo)
+  else()
+    install(FILES ${QVXNFO_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT qvxnfo)
+  endif()
 endif()
 
 set(QVXNFO_MAINTAINER "qvxnfo maintainers <maintainers@users.noreply.c-seed-520f16e7.example>"

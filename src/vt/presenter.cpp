@@ -32,11 +32,6 @@ std::uint64_t RowHash(const std::uint16_t* looks, int count) {
   }
   return hash;
 }
-
-std::string NoticeText(WindowSize size) {
-  return "Window " + std::to_string(size.columns) + " x " + std::to_string(size.rows) + " is too small: needs " +
-         std::to_string(Presenter::kSmallest.columns) + " x " + std::to_string(Presenter::kSmallest.rows);
-}
 }  // namespace
 
 Presenter::Look Presenter::LookOf(pc::Cell cell) {
@@ -47,7 +42,7 @@ Presenter::Look Presenter::LookOf(pc::Cell cell) {
 int Presenter::visible_rows() const { return std::clamp(size_.rows, 0, pc::Video::kRows); }
 int Presenter::visible_columns() const { return std::clamp(size_.columns, 0, pc::Video::kColumns); }
 
-bool Presenter::too_small() const { return size_.columns < kSmallest.columns || size_.rows < kSmallest.rows; }
+bool Presenter::too_small() const { return TooSmall(size_); }
 bool Presenter::fits_screen() const { return size_.columns <= pc::Video::kColumns && size_.rows <= pc::Video::kRows; }
 
 void Presenter::Resize(WindowSize size) {
@@ -66,7 +61,7 @@ void Presenter::Want(const pc::Video& video, bool notice) {
   notice_ = notice;
   wanted_ = video.cells();
   if (notice) {
-    const std::string text = NoticeText(size_);
+    const std::string text = SizeNoticeText(size_);
     for (int column = 0; column < pc::Video::kColumns; ++column) {
       const auto index = static_cast<std::size_t>(column);
       wanted_[At(visible_rows() - 1, column)] = {static_cast<std::uint8_t>(index < text.size() ? text[index] : ' '),

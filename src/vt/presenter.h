@@ -11,6 +11,7 @@
 #include <string>
 
 #include "vt/cga_palette.h"
+#include "vt/size_notice.h"
 #include "vt/terminal_pen.h"
 #include "vt/window_size.h"
 #include "pc/video.h"
@@ -19,8 +20,8 @@ namespace vt {
 
 class Presenter {
  public:
-  static constexpr WindowSize kSmallest{pc::Video::kColumns, pc::Video::kRows - 1};  // row 25 may go
-  static constexpr std::uint8_t kNoticeAttribute = 0x4F;  // bright white on red
+  static constexpr WindowSize kSmallest = kSmallestWindow;
+  static constexpr std::uint8_t kNoticeAttribute = kSizeNoticeAttribute;
 
   Presenter(ColourMode mode, WindowSize size) : pen_(mode), size_(size) {}
 

@@ -28,10 +28,10 @@ Key Nth(Key first, int n) { return static_cast<Key>(static_cast<int>(first) + n)
 TEST(BiosKeyTable, FunctionKeysTakeTheExtendedCodesOfEachModifier) {
   for (int n = 0; n < 10; ++n)
     ExpectColumns(Columns(Nth(Key::kF1, n)), {Word(0x3B + n), Word(0x54 + n), Word(0x5E + n), Word(0x68 + n)},
-                  "F" + std::to_string(n + 1));
+                  std::string("F").append(std::to_string(n + 1)));
   for (int n = 0; n < 2; ++n)
     ExpectColumns(Columns(Nth(Key::kF11, n)), {Word(0x85 + n), Word(0x87 + n), Word(0x89 + n), Word(0x8B + n)},
-                  "F" + std::to_string(n + 11));
+                  std::string("F").append(std::to_string(n + 11)));
 }
 
 // Each keypad key as it moves the cursor (Num Lock off) and as it types (on), and the

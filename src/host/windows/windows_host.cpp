@@ -1,0 +1,290 @@
+#include "host/windows/windows_host.h"
+
+#include <algorithm>
+#include <csignal>
+#include <array>
+#include <chrono>
+
+#include "host/windows/control_events.h"
+#include "host/windows/key_records.h"
+#include "pc/machine.h"
+#include "vt/cga_palette.h"
+
+namespace host {
+
+namespace {
+constexpr int kScanLinesPerCell = 8;  // of the colour text mode's character cell
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetFileType(handle) == FILE_TYPE_CHAR &&
+         GetConsoleMode(handle, &mode);
+}
+
+HANDLE OpenConsole(const wchar_t* name) {
+  return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                     nullptr);
+}
+
+Palette CgaPalette() {
+  Palette palette{};
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    const vt::CgaColour& colour = vt::kCgaColours[i];
+    palette[i] = RGB(colour.red, colour.green, colour.blue);
+  }
+  return palette;
+}
+
+// The part of the cell the cursor block fills, as the console counts it (1 to 100).
+DWORD CursorSize(pc::CursorShape shape) {
+  const int start = shape.start & 0x1F, end = shape.end & 0x1F;
+  if (end < start) return 100;
+  return static_cast<DWORD>(std::clamp((end - start + 1) * 100 / kScanLinesPerCell, 1, 100));
+}
+
+vt::WindowSize SizeOf(const SMALL_RECT& window) {
+  return {window.Right - window.Left + 1, window.Bottom - window.Top + 1};
+}
+
+// Before the program has drawn anything at all, the console is left alone.
+bool Drawn(const pc::Video& video) {
+  static const pc::Video kUntouched;
+  return video.cells() != kUntouched.cells() || video.cursor() != kUntouched.cursor() ||
+         video.cursor_shape() != kUntouched.cursor_shape() || video.palette_loads() != 0;
+}
+}  // namespace
+
+WindowsHost::WindowsHost() {
+  stdin_ = GetStdHandle(STD_INPUT_HANDLE);
+  stdout_ = GetStdHandle(STD_OUTPUT_HANDLE);
+  stdin_is_console_ = IsConsole(stdin_);
+  stdout_is_console_ = IsConsole(stdout_);
+  input_ = OpenConsole(L"CONIN$");
+  output_ = OpenConsole(L"CONOUT$");
+  modes_.Record(input_, output_);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  screen_usable_ = output_ != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(output_, &info);
+  // Keys are read from the console only where they are the program's input.
+  keys_ = stdin_is_console_ && input_ != INVALID_HANDLE_VALUE && modes_.ReadKeys();
+  control_events::Install(modes_, keys_);
+}
+
+WindowsHost::~WindowsHost() {
+  if (!finished_) modes_.GiveBack();
+  control_events::GivenBack();
+  if (input_ != INVALID_HANDLE_VALUE) CloseHandle(input_);
+  if (output_ != INVALID_HANDLE_VALUE) CloseHandle(output_);
+}
+
+void WindowsHost::ServiceControlEvents(pc::Keyboard* keyboard) {
+  const control_events::Pending pending = control_events::Take();
+  if (keyboard)
+    for (int i = 0; i < pending.ctrl_c; ++i) keyboard->Push(CtrlCKey());
+  if (pending.end) throw pc::HostExit{SIGINT};
+}
+
+// Line feeds and bells as the console acts on them, whatever its output mode: with
+// processed output off it would show them as glyphs.
+void WindowsHost::WriteControls(const std::wstring& controls) {
+  DWORD mode = 0;
+  GetConsoleMode(output_, &mode);
+  SetConsoleMode(output_, mode | ENABLE_PROCESSED_OUTPUT);
+  DWORD written = 0;
+  WriteConsoleW(output_, controls.data(), static_cast<DWORD>(controls.size()), &written, nullptr);
+  SetConsoleMode(output_, mode);
+}
+
+// The earlier text goes up out of the window, as line feeds on its bottom row push
+// it; the machine's screen is drawn at the top-left of the window that is left.
+void WindowsHost::Acquire() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(output_, &info)) {
+    screen_usable_ = false;
+    return;
+  }
+  const int rows = SizeOf(info.srWindow).rows;
+  SetConsoleCursorPosition(output_, {0, info.srWindow.Bottom});
+  WriteControls(std::wstring(static_cast<std::size_t>(rows), L'\n'));
+  GetConsoleScreenBufferInfo(output_, &info);
+  TakeWindow(info);
+  cursor_at_.reset();
+  cursor_shown_.reset();
+  acquired_ = true;
+}
+
+void WindowsHost::TakeWindow(const CONSOLE_SCREEN_BUFFER_INFO& info) {
+  origin_ = {info.srWindow.Left, info.srWindow.Top};
+  window_ = SizeOf(info.srWindow);
+  screen_.Resize(window_);
+  resized_ = false;
+}
+
+// A window of a new size is blanked in the user's colour and drawn anew at its top.
+void WindowsHost::FollowWindow() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(output_, &info)) return;
+  if (SizeOf(info.srWindow) == window_ && !resized_) return;
+  TakeWindow(info);
+  const DWORD width = static_cast<DWORD>(window_.columns);
+  for (SHORT row = info.srWindow.Top; row <= info.srWindow.Bottom; ++row) {
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(output_, L' ', width, {info.srWindow.Left, row}, &done);
+    FillConsoleOutputAttribute(output_, info.wAttributes, width, {info.srWindow.Left, row}, &done);
+  }
+  cursor_at_.reset();
+}
+
+void WindowsHost::LoadPalette(const pc::Video& video) {
+  if (video.palette_loads() == palette_loads_) return;
+  palette_loads_ = video.palette_loads();
+  modes_.LoadPalette(CgaPalette());
+}
+
+void WindowsHost::Draw() {
+  for (const ConsoleScreen::Rows& rows : screen_.TakeChanges()) {
+    SMALL_RECT region{origin_.X, static_cast<SHORT>(origin_.Y + rows.first),
+                      static_cast<SHORT>(origin_.X + screen_.visible_columns() - 1),
+                      static_cast<SHORT>(origin_.Y + rows.first + rows.count - 1)};
+    WriteConsoleOutputW(output_, screen_.cells(), {pc::Video::kColumns, pc::Video::kRows},
+                        {0, static_cast<SHORT>(rows.first)}, &region);
+  }
+}
+
+void WindowsHost::PlaceCursor(const pc::Video& video, bool shown) {
+  if (shown) {
+    const COORD at{static_cast<SHORT>(origin_.X + video.cursor().column), static_cast<SHORT>(origin_.Y + video.cursor().row)};
+    if (!cursor_at_ || cursor_at_->X != at.X || cursor_at_->Y != at.Y) SetConsoleCursorPosition(output_, at);
+    cursor_at_ = at;
+  }
+  if (cursor_shown_ == shown) return;
+  const CONSOLE_CURSOR_INFO look{CursorSize(video.cursor_shape()), shown ? TRUE : FALSE};
+  SetConsoleCursorInfo(output_, &look);
+  cursor_shown_ = shown;
+}
+
+void WindowsHost::RingBells() {
+  const int bells = machine_->con.bells();
+  if (bells <= bells_rung_) return;
+  WriteControls(std::wstring(static_cast<std::size_t>(bells - bells_rung_), L'\a'));
+  bells_rung_ = bells;
+}
+
+void WindowsHost::Present(bool notice) {
+  if (!screen_usable_ || !machine_) return;
+  const pc::Video& video = machine_->video;
+  if (!acquired_ && !Drawn(video)) return;
+  if (!acquired_) Acquire();
+  else FollowWindow();
+  if (!screen_usable_) return;
+  LoadPalette(video);
+  screen_.Compose(video, notice);
+  Draw();
+  PlaceCursor(video, screen_.CursorShown(video));
+  RingBells();
+}
+
+void WindowsHost::ReadKeys(pc::Keyboard& keyboard) {
+  std::array<INPUT_RECORD, 64> records{};
+  for (;;) {
+    DWORD waiting = 0;
+    if (!GetNumberOfConsoleInputEvents(input_, &waiting)) throw pc::HostExit{};
+    if (waiting == 0) return;
+    DWORD read = 0;
+    if (!ReadConsoleInputW(input_, records.data(), std::min<DWORD>(waiting, records.size()), &read))
+      throw pc::HostExit{};
+    for (DWORD i = 0; i < read; ++i) {
+      const INPUT_RECORD& record = records[i];
+      if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) resized_ = true;
+      if (record.EventType != KEY_EVENT) continue;
+      const std::optional<pc::KeyEvent> event = BiosEventOf(record.Event.KeyEvent);
+      if (!event) continue;
+      // A held key's repeats come as a count: each one is a key press to the BIOS.
+      const WORD presses = std::max<WORD>(record.Event.KeyEvent.wRepeatCount, 1);
+      for (WORD n = 0; n < presses; ++n) keyboard.Push(*event);
+    }
+  }
+}
+
+void WindowsHost::PumpKeys(pc::Keyboard& keyboard, Wait wait) {
+  ServiceControlEvents(&keyboard);
+  if (wait != Wait::kNo) Present();
+  if (!keys_) {
+    if (wait == Wait::kUntilKey) throw pc::HostExit{};  // no key can ever come
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kIdleWaitMs);
+  for (;;) {
+    ReadKeys(keyboard);
+    ServiceControlEvents(&keyboard);
+    if (resized_) Present();  // a new window size repaints while the program waits
+    if (wait == Wait::kNo || keyboard.waiting() > 0) return;
+    DWORD timeout = INFINITE;
+    if (wait == Wait::kBriefly) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return;
+      timeout = static_cast<DWORD>(left);
+    }
+    const std::array<HANDLE, 2> handles{input_, control_events::wake()};
+    WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, timeout);
+  }
+}
+
+bool WindowsHost::FillStdinBuffer() {
+  stdin_buffer_.clear();
+  stdin_next_ = 0;
+  Present();  // the program is about to wait for its input
+  std::array<char, 4096> chunk{};
+  for (;;) {
+    DWORD read = 0;
+    if (ReadFile(stdin_, chunk.data(), static_cast<DWORD>(chunk.size()), &read, nullptr)) {
+      if (read == 0) return false;  // the end of the input
+      stdin_buffer_.assign(chunk.data(), read);
+      return true;
+    }
+    if (GetLastError() != ERROR_OPERATION_ABORTED) return false;  // a pipe's writer gone, or an error: its end
+    ServiceControlEvents(nullptr);
+  }
+}
+
+std::optional<std::uint8_t> WindowsHost::ReadStdinByte() {
+  ServiceControlEvents(nullptr);
+  if (stdin_next_ == stdin_buffer_.size() && !FillStdinBuffer()) return std::nullopt;
+  return static_cast<std::uint8_t>(stdin_buffer_[stdin_next_++]);
+}
+
+bool WindowsHost::WriteStdout(std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 16));
+    if (WriteFile(stdout_, bytes.data(), size, &written, nullptr)) {
+      bytes = bytes.subspan(written);
+      continue;
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_OPERATION_ABORTED) {
+      ServiceControlEvents(nullptr);
+    } else if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA) {
+      throw pc::HostExit{};  // the reader has gone: nobody is left to tell
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void WindowsHost::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  Present(/*notice=*/false);
+  if (screen_usable_ && acquired_) {
+    // The shell goes on where the machine's cursor is, inside the window.
+    const pc::Position at = machine_->video.cursor();
+    SetConsoleCursorPosition(output_, {static_cast<SHORT>(origin_.X + std::min(at.column, window_.columns - 1)),
+                                       static_cast<SHORT>(origin_.Y + std::min(at.row, window_.rows - 1))});
+  }
+  modes_.GiveBack();
+  control_events::GivenBack();
+}
+
+}  // namespace host

@@ -1,0 +1,87 @@
+// The host on the Windows console: the machine's screen drawn as cells at the top of
+// the console's window, keys read as key records, handles 0 and 1 on the real
+// standard input and output, and the console given back on every way out.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <windows.h>
+
+#include "host/windows/console_modes.h"
+#include "host/windows/console_screen.h"
+#include "pc/host.h"
+#include "pc/video.h"
+#include "vt/window_size.h"
+
+namespace host {
+
+class WindowsHost : public pc::Host {
+ public:
+  WindowsHost();
+  WindowsHost(const WindowsHost&) = delete;
+  WindowsHost& operator=(const WindowsHost&) = delete;
+  ~WindowsHost() override;
+
+  void Attach(const pc::Machine& machine) override { machine_ = &machine; }
+  bool StdinIsConsole() const override { return stdin_is_console_; }
+  bool StdoutIsConsole() const override { return stdout_is_console_; }
+  bool HasEnhancedKeyboard() const override { return true; }
+  // What Windows' own handler of a console event ends a process with; the entry
+  // ends with it when a HostExit names a signal.
+  static constexpr unsigned kEndedByConsoleEvent = 0xC000013Au;  // STATUS_CONTROL_C_EXIT
+
+  // Throw pc::HostExit when a control event ends the run (with SIGINT) or the
+  // console is gone (with no signal).
+  std::optional<std::uint8_t> ReadStdinByte() override;
+  // False when the output fails; a pipe whose reader has gone ends the run quietly.
+  bool WriteStdout(std::span<const std::uint8_t> bytes) override;
+  void PumpKeys(pc::Keyboard& keyboard, Wait wait) override;
+
+  // The last frame without the size notice, the cursor at the machine's, and the
+  // console given back: modes, the cursor's look, the user's palette. Once.
+  void Finish() override;
+
+ private:
+  // One idle key check's wait. Input and control events wake it early, so only how
+  // often an idle process wakes depends on it.
+  static constexpr DWORD kIdleWaitMs = 500;
+
+  void Present(bool notice = true);
+  void Acquire();
+  void FollowWindow();
+  void TakeWindow(const CONSOLE_SCREEN_BUFFER_INFO& info);
+  void Draw();
+  void PlaceCursor(const pc::Video& video, bool shown);
+  void LoadPalette(const pc::Video& video);
+  void RingBells();
+  void WriteControls(const std::wstring& controls);
+  void ReadKeys(pc::Keyboard& keyboard);
+  void ServiceControlEvents(pc::Keyboard* keyboard);
+  bool FillStdinBuffer();
+
+  const pc::Machine* machine_ = nullptr;
+  HANDLE input_ = INVALID_HANDLE_VALUE;   // CONIN$: the console's keys, whatever handle 0 is
+  HANDLE output_ = INVALID_HANDLE_VALUE;  // CONOUT$: the console's screen, whatever handle 1 is
+  HANDLE stdin_ = INVALID_HANDLE_VALUE;
+  HANDLE stdout_ = INVALID_HANDLE_VALUE;
+  bool stdin_is_console_ = false;
+  bool stdout_is_console_ = false;
+  bool keys_ = false;            // keys come from the console in the key reading mode
+  bool screen_usable_ = false;   // there is a console screen to draw on
+  ConsoleModes modes_;
+  ConsoleScreen screen_;
+  bool acquired_ = false;        // the earlier text scrolled up, the window the program's
+  COORD origin_{};               // the buffer cell the machine's top-left is drawn in
+  vt::WindowSize window_{};
+  bool resized_ = false;         // a WINDOW_BUFFER_SIZE_EVENT came
+  int palette_loads_ = 0;        // of the machine's
+  int bells_rung_ = 0;           // of the console driver's BELs
+  std::optional<COORD> cursor_at_;           // where the console's cursor was put last
+  std::optional<bool> cursor_shown_;
+  bool finished_ = false;
+  std::string stdin_buffer_;     // redirected input read ahead, handed out byte by byte
+  std::size_t stdin_next_ = 0;
+};
+
+}  // namespace host
