@@ -31,7 +31,12 @@ void TerminalPen::AppendColour(int sgr_base, int colour, std::string& out) const
     return;
   }
   AppendParameter(sgr_base + 8, out);  // 38 / 48: extended colour
-  AppendParameter(2, out);             // as red, green, blue
+  if (mode_ == ColourMode::kPalette256) {
+    AppendParameter(5, out);  // a palette entry
+    AppendParameter(kCgaPalette256[static_cast<std::size_t>(colour)], out);
+    return;
+  }
+  AppendParameter(2, out);  // as red, green, blue
   AppendParameter(cga.red, out);
   AppendParameter(cga.green, out);
   AppendParameter(cga.blue, out);

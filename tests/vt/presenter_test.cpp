@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <regex>
 #include <string>
 
 #include "vt/cursor_motion.h"
@@ -21,12 +22,16 @@ using vt_test::TerminalModel;
 constexpr int kRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                           0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 constexpr int kStandardForeground[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
+// The nearest entries of the 256-colour cube (levels 0 95 135 175 215 255) and grey
+// ramp (8 18 ... 238): within 5 of each 0xAA, 10 of each 0x55, 3 of the greys.
+constexpr int kPalette256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
 
 Pen PenOf(std::uint8_t attribute, ColourMode mode) {
   const int fg = attribute & 0x0F;
   const int bg = (attribute >> 4) & 0x07;
   const bool blink = (attribute & 0x80) != 0;
   if (mode == ColourMode::kStandard16) return {kStandardForeground[fg], kStandardForeground[bg] + 10, blink};
+  if (mode == ColourMode::kPalette256) return {0x2000000 | kPalette256[fg], 0x2000000 | kPalette256[bg], blink};
   return {0x1000000 | kRgb[fg], 0x1000000 | kRgb[bg], blink};
 }
 
@@ -99,6 +104,9 @@ TEST(TerminalPenTest, AnUnknownPenIsResetAndSetInFull) {
       {ColourMode::kTrueColour, 0x07, "\x1b[0;38;2;170;170;170;48;2;0;0;0m"},
       {ColourMode::kTrueColour, 0x1E, "\x1b[0;38;2;255;255;85;48;2;0;0;170m"},
       {ColourMode::kTrueColour, 0xE6, "\x1b[0;38;2;170;85;0;48;2;170;85;0;5m"},
+      {ColourMode::kPalette256, 0x07, "\x1b[0;38;5;248;48;5;16m"},
+      {ColourMode::kPalette256, 0x78, "\x1b[0;38;5;240;48;5;248m"},
+      {ColourMode::kPalette256, 0x1E, "\x1b[0;38;5;227;48;5;19m"},
   };
   for (const Case& c : cases) {
     TerminalPen pen(c.mode);
@@ -378,6 +386,83 @@ TEST_P(PresenterTest, AResizeClearsTheWindowAndRepaints) {
   EXPECT_EQ(terminal_.at(29, 0).pen, Pen{});
 }
 
+// Growing a window, or coming back to it, the terminal may have moved the cursor and
+// left text of its own: the next frame trusts neither.
+TEST_P(PresenterTest, AfterAResizeOrARepaintTheCursorIsPlacedAbsolutelyAndEveryCellDrawn) {
+  Start({20, 5});
+  video_.SetCursorShape({0x27, 0x07});
+  for (int row = 0; row < 25; ++row)
+    for (int column = 0; column < 80; ++column) video_.at(row, column) = {static_cast<std::uint8_t>("ab  "[(row + column) % 4]), 0x17};
+  Frame();
+  presenter_.Resize({80, 25});
+  terminal_.Resize(80, 25);
+  terminal_.Feed("\x1b[0mreflowed\x1b[9;40Hfragment\x1b[17;3H");
+  Frame();
+  EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
+
+  presenter_.Repaint();
+  terminal_.Feed("\x1b[0m\x1b[2;2Hstray\x1b[24;70Htext\x1b[5;5H");
+  Frame();
+  EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
+  EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
+}
+
+TEST_P(PresenterTest, ANewColourModeRedrawsEveryCellInIt) {
+  Start({80, 25});
+  video_.SetCursorShape({0x27, 0x07});
+  for (int row = 0; row < 25; ++row)
+    for (int column = 0; column < 80; ++column)
+      video_.at(row, column) = {static_cast<std::uint8_t>(column % 3 ? 0xDB : ' '), static_cast<std::uint8_t>(row * 80 + column)};
+  Frame();
+  for (const ColourMode mode : {ColourMode::kStandard16, ColourMode::kPalette256, ColourMode::kTrueColour}) {
+    presenter_.SetColourMode(mode);
+    Frame();
+    EXPECT_EQ(Mismatch(terminal_, video_, mode, 25, 80), "");
+  }
+  EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
+}
+
+// GNU screen's erase fills with the terminal's own background: every blank, moved
+// or not, is then written, and nothing is erased or scrolled.
+TEST_P(PresenterTest, WithoutBackgroundEraseEveryBlankIsWrittenAsASpace) {
+  Start({80, 25});
+  terminal_ = TerminalModel(80, 25, /*background_erase=*/false);
+  presenter_.SetBackgroundErase(false);
+  video_.SetCursorShape({0x27, 0x07});
+  Fill({' ', 0x17});
+  std::mt19937 random(99);
+  for (int frame = 0; frame < 60; ++frame) {
+    if (frame % 3 == 0) Shift(video_, 0, 22, frame % 2 ? 1 : -1, ' ');
+    Scribble(random);
+    const std::string out = Frame();
+    ASSERT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "") << "frame " << frame;
+    for (const char* erase : {"K", "X", "S", "T", "r"}) {
+      const std::regex sequence(std::string("\x1b\\[[0-9;]*") + erase);
+      ASSERT_FALSE(std::regex_search(out, sequence)) << "frame " << frame << " sends CSI " << erase;
+    }
+  }
+  presenter_.Resize({90, 30});
+  terminal_.Resize(90, 30);
+  Frame();
+  EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
+  EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
+}
+
+// tmux in a window one column wide keeps its cursor past the edge after the notice's
+// only cell: a last frame drawn there without a move would be dropped.
+TEST_P(PresenterTest, InAOneCellWindowTheLastFrameReplacesTheNotice) {
+  Start({1, 1});
+  terminal_ = TerminalModel(1, 1);  // no shell text: it would not fit
+  video_.at(0, 0) = {'Q', 0x07};
+  Frame();
+  ASSERT_EQ(terminal_.RowText(0), "W");
+  std::string out;
+  presenter_.Leave(video_, 0x07, out);
+  terminal_.Feed(out);
+  EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 1, 1), "");
+  EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
+}
+
 TEST_P(PresenterTest, LeavingShowsTheCursorAtItsCellTurnsAutowrapOnAndTakesTheConsolesRendition) {
   Start({80, 25});
   video_.SetCursorShape({0x27, 0x07});
@@ -412,9 +497,16 @@ TEST_P(PresenterTest, AfterLeavingTheNextFrameStartsOverAndRepaintsEverything) {
   EXPECT_FALSE(terminal_.autowrap());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothColourModes, PresenterTest,
-                         ::testing::Values(ColourMode::kStandard16, ColourMode::kTrueColour),
-                         [](const auto& info) { return info.param == ColourMode::kTrueColour ? "TrueColour" : "Standard16"; });
+INSTANTIATE_TEST_SUITE_P(EachColourMode, PresenterTest,
+                         ::testing::Values(ColourMode::kStandard16, ColourMode::kPalette256, ColourMode::kTrueColour),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case ColourMode::kStandard16: return "Standard16";
+                             case ColourMode::kPalette256: return "Palette256";
+                             case ColourMode::kTrueColour: return "TrueColour";
+                           }
+                           return "";
+                         });
 
 }  // namespace
 }  // namespace vt
