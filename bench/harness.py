@@ -16,7 +16,7 @@ import time
 from dataclasses import dataclass, field
 
 from pty_session import Session
-from terminal import Terminal
+from terminal import DEVICE_ATTRIBUTES, Terminal
 
 PAGE_DOWN = b"\x1b[6~"
 PAGE_UP = b"\x1b[5~"
@@ -112,7 +112,7 @@ class Bench:
     # -- running ---------------------------------------------------------------------
 
     def start(self, viewer):
-        term = Terminal(announces_sync=not self.args.no_sync)
+        term = Terminal(announces_sync=not self.args.no_sync, answers=self.args.answers)
         return Session(self.args.probe, viewer.argv, self.env, term)
 
     def key(self, session, keys):
@@ -415,6 +415,8 @@ def main():
     parser.add_argument("--first-timeout", type=float, default=2.0, help="seconds to wait for a first byte")
     parser.add_argument("--no-sync", action="store_true", help="the terminal does not announce mode 2026")
     parser.add_argument("--colorterm", default="", help="COLORTERM for both programs (unset by default)")
+    parser.add_argument("--answers", choices=sorted(DEVICE_ATTRIBUTES), default="short",
+                        help="device attributes as a short answer or as xterm 379 gives them")
     args = parser.parse_args()
 
     with open(args.document, encoding="utf-8") as f:
