@@ -50,8 +50,13 @@ void TerminalPen::Select(std::uint8_t attribute, std::string& out) {
   const std::size_t start = out.size();
   out += "\x1b[";
   if (!known_) AppendParameter(0, out);  // drop bold, underline and the like set by others
-  if (!known_ || foreground != foreground_) AppendColour(kForeground, foreground, out);
-  if (!known_ || background != background_) AppendColour(kBackground, background, out);
+  const bool new_foreground = !known_ || foreground != foreground_;
+  if (new_foreground) AppendColour(kForeground, foreground, out);
+  if (!known_ || background != background_) {
+    // An extended colour ends its sequence: mlterm drops a second one in the same SGR.
+    if (new_foreground && mode_ != ColourMode::kStandard16) out += "m\x1b[";
+    AppendColour(kBackground, background, out);
+  }
   if (blink && (!known_ || !blink_)) AppendParameter(5, out);
   if (!blink && known_ && blink_) AppendParameter(25, out);
   out += 'm';

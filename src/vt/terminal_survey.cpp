@@ -29,7 +29,8 @@ constexpr std::array<KnownTerminal, 8> kKnownTerminals = {{
     // number  erase  24-bit
     {0, true, false},   // VT100 class: alacritty and others
     {1, true, false},   // VT220 class: konsole, kitty, older VTE and others
-    {24, true, true},   // mlterm: its status report leaves 24-bit colours out
+    {24, false, true},  // mlterm: a scroll by the whole screen brings in its own colour; its
+                        // status report leaves 24-bit colours out
     {41, true, false},  // xterm, whose status report tells its colours
     {65, true, false},  // VTE
     {83, false, false}, // GNU screen: erases in the terminal's own colours

@@ -101,12 +101,12 @@ TEST(TerminalPenTest, AnUnknownPenIsResetAndSetInFull) {
       {ColourMode::kStandard16, 0x1E, "\x1b[0;93;44m"},
       {ColourMode::kStandard16, 0x8C, "\x1b[0;91;40;5m"},
       {ColourMode::kStandard16, 0x68, "\x1b[0;90;43m"},
-      {ColourMode::kTrueColour, 0x07, "\x1b[0;38;2;170;170;170;48;2;0;0;0m"},
-      {ColourMode::kTrueColour, 0x1E, "\x1b[0;38;2;255;255;85;48;2;0;0;170m"},
-      {ColourMode::kTrueColour, 0xE6, "\x1b[0;38;2;170;85;0;48;2;170;85;0;5m"},
-      {ColourMode::kPalette256, 0x07, "\x1b[0;38;5;248;48;5;16m"},
-      {ColourMode::kPalette256, 0x78, "\x1b[0;38;5;240;48;5;248m"},
-      {ColourMode::kPalette256, 0x1E, "\x1b[0;38;5;227;48;5;19m"},
+      {ColourMode::kTrueColour, 0x07, "\x1b[0;38;2;170;170;170m\x1b[48;2;0;0;0m"},
+      {ColourMode::kTrueColour, 0x1E, "\x1b[0;38;2;255;255;85m\x1b[48;2;0;0;170m"},
+      {ColourMode::kTrueColour, 0xE6, "\x1b[0;38;2;170;85;0m\x1b[48;2;170;85;0;5m"},
+      {ColourMode::kPalette256, 0x07, "\x1b[0;38;5;248m\x1b[48;5;16m"},
+      {ColourMode::kPalette256, 0x78, "\x1b[0;38;5;240m\x1b[48;5;248m"},
+      {ColourMode::kPalette256, 0x1E, "\x1b[0;38;5;227m\x1b[48;5;19m"},
   };
   for (const Case& c : cases) {
     TerminalPen pen(c.mode);

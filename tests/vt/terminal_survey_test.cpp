@@ -35,7 +35,7 @@ const Terminal kTerminals[] = {
      "\x1bP1$r0;38:5:67m\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", ColourMode::kPalette256, true, false},
     {"mlterm 3.9", "mlterm", "", "\x1b[>24;279;0c\x1b[?2026;0$y\x1b[?63;1;2;3;4;6;7;15;18;22;29c",
      "\x1bP1$r0m\x1b\\\x1bP1+r636F6C6F7273=323536\x1b\\\x1b[?63;1;2;3;4;6;7;15;18;22;29c", ColourMode::kTrueColour,
-     true, false},
+     false, false},
     {"urxvt 9.30", "rxvt-unicode-256color", "rxvt-xpm", "\x1b[>85;95;0c\x1b[?2026;0$y\x1b[?1;2c", "",
      ColourMode::kPalette256, true, false},
     {"st 0.9", "st-256color", "", "\x1b[?6c", "", ColourMode::kTrueColour, true, false},
