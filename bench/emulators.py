@@ -216,7 +216,8 @@ def measure(name, program, calibration, intro, outro, display, runs):
             if attempt == 0:
                 window.shot().save(f"{name}-outro.png")
         finally:
-            os.killpg(process.pid, 9)
+            if process.poll() is None:
+                os.killpg(process.pid, 9)
             process.wait()
             time.sleep(0.5)
     result["escape ms"] = statistics.median(escapes) if escapes else None
