@@ -56,12 +56,7 @@ void Presenter::Resize(WindowSize size) {
   clear_pending_ = true;
 }
 
-void Presenter::Repaint() {
-  pen_.Forget();
-  shown_.fill(kUnknown);
-  cursor_.reset();
-  cursor_shown_.reset();
-}
+void Presenter::Repaint() { clear_pending_ = true; }
 
 void Presenter::SetColourMode(ColourMode mode) {
   if (mode == pen_.mode()) return;
@@ -152,16 +147,19 @@ void Presenter::Acquire(std::string& out) {
   clear_pending_ = false;
 }
 
+// Whatever the terminal showed, wherever its cursor stood and whatever pen it drew
+// with (a resize may move the cursor and reflow text): the erase leaves only blanks,
+// the first move is absolute, and every other cell is drawn.
 void Presenter::ClearWindow(std::string& out) {
-  if (fits_screen()) {
-    PrepareBlanks(0, visible_rows() - 1, out);
-  } else {
-    pen_.Reset(out);  // the window around the screen takes the terminal's own background
-  }
+  pen_.Forget();
+  if (fits_screen()) PrepareBlanks(0, visible_rows() - 1, out);
+  // The window around the screen takes the terminal's own background.
+  if (!fits_screen() || !pen_.attribute()) pen_.Reset(out);
   out += "\x1b[2J";
+  shown_.fill(Blank());
+  cursor_.reset();
+  cursor_shown_.reset();
   clear_pending_ = false;
-  // The terminal may have moved the cursor and kept or reflowed text as it resized.
-  Repaint();
 }
 
 int Presenter::DrawingCost(int row, int shown_row, int blank_background) const {

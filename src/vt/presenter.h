@@ -30,7 +30,8 @@ class Presenter {
   // starts over as the first one does.
   void Reacquire() { acquired_ = false; }
   // What the terminal shows, its pen and where its cursor stands are not known any
-  // more: the next frame places the cursor absolutely and draws every cell.
+  // more: the next frame clears the window, places the cursor absolutely and draws
+  // every cell.
   void Repaint();
 
   // The colours the terminal can show; a change repaints.
@@ -114,7 +115,7 @@ class Presenter {
   TerminalPen pen_;
   WindowSize size_;
   bool acquired_ = false;                        // autowrap off, the old content scrolled away
-  bool clear_pending_ = false;                   // the window changed size since the last frame
+  bool clear_pending_ = false;                   // a resize or a repaint since the last frame
   std::optional<bool> synchronized_;             // nullopt: the terminal has not said
   bool background_erase_ = true;                 // erased cells take the pen's background
   std::array<Look, kCells> shown_{};             // the terminal's top-left as a person sees it

@@ -400,8 +400,21 @@ TEST_P(PresenterTest, AfterAResizeOrARepaintTheCursorIsPlacedAbsolutelyAndEveryC
   Frame();
   EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
 
+  const int scrolled = terminal_.lines_scrolled_off();
   presenter_.Repaint();
   terminal_.Feed("\x1b[0m\x1b[2;2Hstray\x1b[24;70Htext\x1b[5;5H");
+  Frame();
+  EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
+  EXPECT_EQ(terminal_.lines_scrolled_off(), scrolled) << "a repaint pushed the screen into the scrollback";
+
+  // A few cells, the last drawn one short of the row's end: the cursor is taken to
+  // stand after it, a few cells from the first one to draw again.
+  Fill({' ', 0x07});
+  video_.at(10, 5) = {'X', 0x07};
+  video_.at(10, 7) = {'Y', 0x07};
+  Frame();
+  presenter_.Repaint();
+  terminal_.Feed("\x1b[3;4H");
   Frame();
   EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
   EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
@@ -414,11 +427,13 @@ TEST_P(PresenterTest, ANewColourModeRedrawsEveryCellInIt) {
     for (int column = 0; column < 80; ++column)
       video_.at(row, column) = {static_cast<std::uint8_t>(column % 3 ? 0xDB : ' '), static_cast<std::uint8_t>(row * 80 + column)};
   Frame();
+  const int scrolled = terminal_.lines_scrolled_off();
   for (const ColourMode mode : {ColourMode::kStandard16, ColourMode::kPalette256, ColourMode::kTrueColour}) {
     presenter_.SetColourMode(mode);
     Frame();
     EXPECT_EQ(Mismatch(terminal_, video_, mode, 25, 80), "");
   }
+  EXPECT_EQ(terminal_.lines_scrolled_off(), scrolled) << "a repaint pushed the screen into the scrollback";
   EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
 }
 
