@@ -34,6 +34,9 @@ class Presenter {
   // every cell.
   void Repaint();
 
+  // Something else set the terminal's rendition: the next cell sets it in full.
+  void ForgetPen() { pen_.Forget(); }
+
   // The colours the terminal can show; a change repaints.
   void SetColourMode(ColourMode mode);
   // Whether cells the terminal erases or scrolls in take the pen's background

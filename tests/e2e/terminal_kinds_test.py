@@ -3,12 +3,14 @@ reports and strings the terminal sends that are no keys, and windows whose size
 changes under the program. Usage: terminal_kinds_test.py BUILD_DIR CASE."""
 
 import os
+import re
 import sys
 import tempfile
 
 from client_view import client_view
 from e2e_test import (ANY_KEY, ESCAPE, PROGRAM, check, check_shows_machine_screen, finished, machine_screen,
                       run_program, wait_for_first_frame)
+from pty_terminal import PtyTerminal
 from tmux_session import TmuxSession
 
 PAGE_DOWN = "e0:51"
@@ -109,6 +111,27 @@ def case_a_one_cell_window_keeps_nothing_of_the_notice():
         session.wait_for(lambda: session.command() == "sleep", what="the program's end")
         glyphs, _, _ = machine_screen(ANY_KEY, ESCAPE)
         check(session.text().split("\n")[0] == glyphs[0][0].rstrip(), f"the cell shows {session.text()!r}")
+
+
+def case_the_colour_read_back_leaves_no_pen_behind():
+    """An xterm is asked whether a 24-bit colour it is given stays one: the colour is
+    set, read back and the pen made plain. Where the answer changes nothing, the next
+    frame must still set its pen in full rather than take the old one as the
+    terminal's."""
+    terminal = PtyTerminal(PROGRAM, environment={"TERM": "xterm-256color"})
+    terminal.read_until(b"\x1b[c")
+    terminal.send(b"\x1b[>41;379;0c\x1b[?2026;0$y\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c")
+    colour_request = b"\x1b[38;2;55;115;195m\x1bP$qm\x1b\\\x1b[0m"
+    terminal.read_until(colour_request)
+    terminal.read_until(b"\x1b[c", start=terminal.output.index(colour_request))
+    terminal.send(b"\x1bP0$r\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c")  # nothing said of the colour
+    start = len(terminal.output)
+    terminal.send(b"x")
+    terminal.read_quiet(start=start)  # the viewer
+    pens = re.findall(rb"\x1b\[([0-9;]*)m", terminal.output[start:])
+    check(pens and pens[0].startswith(b"0;"), f"the viewer's first pen is not set in full: {pens[:1]!r}")
+    terminal.send(b"\x1b")
+    check(terminal.finish() == 0, "the exit code after Escape")
 
 
 def main():

@@ -191,7 +191,12 @@ void PosixHost::ReadKeys() {
 void PosixHost::TakeReply(const vt::TerminalReply& reply) {
   survey_.Take(reply);
   // Further questions only while the program runs: at the end nobody waits for them.
-  if (!finished_) Send(survey_.TakeFollowUp());
+  // They set a colour to read it back, and leave the terminal's pen plain.
+  const std::string follow_up = finished_ ? "" : survey_.TakeFollowUp();
+  if (!follow_up.empty()) {
+    Send(follow_up);
+    presenter_.ForgetPen();
+  }
   ApplySurvey();
   if (!survey_.kitty_keyboard() || kitty_) return;
   kitty_ = true;
