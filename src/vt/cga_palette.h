@@ -72,8 +72,10 @@ constexpr std::uint8_t Nearest(int red, int green, int blue) {
 // Index: the CGA colour number. Value: its nearest 256-colour entry.
 inline constexpr std::array<std::uint8_t, 16> kCgaPalette256 = [] {
   std::array<std::uint8_t, 16> entries{};
-  for (std::size_t colour = 0; colour < entries.size(); ++colour)
-    entries[colour] = palette_256::Nearest(kCgaColours[colour].red, kCgaColours[colour].green, kCgaColours[colour].blue);
+  for (std::size_t colour = 0; colour < entries.size(); ++colour) {
+    const CgaColour& cga = kCgaColours[colour];
+    entries[colour] = palette_256::Nearest(cga.red, cga.green, cga.blue);
+  }
   return entries;
 }();
 

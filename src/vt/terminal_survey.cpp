@@ -15,6 +15,7 @@ constexpr std::string_view kStatusReply = "1$r";        // DECRQSS: a valid requ
 constexpr std::string_view kCapabilityReply = "1+r";    // XTGETTCAP: a known name, = its value
 constexpr std::string_view kColoursName = "636F6C6F7273";  // "colors" in hex
 constexpr int kPaletteColours = 256;
+constexpr int kDirectColours = 1 << 24;
 
 // What a terminal's number in its secondary device attributes says. The DEC model
 // numbers (0, 1, 24, 41, 65) are what most emulators of that family answer; the
@@ -99,7 +100,8 @@ void TerminalSurvey::Take(const TerminalReply& reply) {
 
 void TerminalSurvey::TakeControlString(std::string_view text) {
   if (text.starts_with(kStatusReply) && EndsWith(text, "m")) {
-    const std::optional<ColourMode> kept = ColourReadBack(text.substr(kStatusReply.size(), text.size() - kStatusReply.size() - 1));
+    const std::string_view setting = text.substr(kStatusReply.size(), text.size() - kStatusReply.size() - 1);
+    const std::optional<ColourMode> kept = ColourReadBack(setting);
     if (kept == ColourMode::kTrueColour) rgb_taken_ = true;
     if (kept == ColourMode::kPalette256) palette_named_ = true;
   } else if (text.starts_with(kCapabilityReply)) {
@@ -110,9 +112,10 @@ void TerminalSurvey::TakeControlString(std::string_view text) {
     const std::string_view value = capability.substr(equals + 1);
     for (std::size_t i = 0; i + 1 < value.size(); i += 2) {
       if (value[i] != '3' || value[i + 1] < '0' || value[i + 1] > '9') return;
-      colours = std::min(colours * 10 + (value[i + 1] - '0'), 1 << 24);
+      colours = std::min(colours * 10 + (value[i + 1] - '0'), kDirectColours);
     }
-    if (colours >= kPaletteColours) palette_named_ = true;
+    if (colours >= kDirectColours) rgb_taken_ = true;  // as a *-direct terminfo entry names them
+    else if (colours >= kPaletteColours) palette_named_ = true;
   }
 }
 

@@ -56,7 +56,7 @@ class TerminalSurvey {
   std::optional<int> terminal_;        // the secondary device attributes' terminal number
   std::optional<int> mode_2026_;       // DECRPM's setting for synchronized output
   bool kitty_ = false;
-  bool rgb_taken_ = false;        // the 24-bit colour came back as set
+  bool rgb_taken_ = false;        // the 24-bit colour came back as set, or 2^24 colours are named
   bool palette_named_ = false;    // a 256-colour entry came back, or 256 colours are named
 };
 

@@ -392,7 +392,8 @@ TEST_P(PresenterTest, AfterAResizeOrARepaintTheCursorIsPlacedAbsolutelyAndEveryC
   Start({20, 5});
   video_.SetCursorShape({0x27, 0x07});
   for (int row = 0; row < 25; ++row)
-    for (int column = 0; column < 80; ++column) video_.at(row, column) = {static_cast<std::uint8_t>("ab  "[(row + column) % 4]), 0x17};
+    for (int column = 0; column < 80; ++column)
+      video_.at(row, column) = {static_cast<std::uint8_t>("ab  "[(row + column) % 4]), 0x17};
   Frame();
   presenter_.Resize({80, 25});
   terminal_.Resize(80, 25);
@@ -425,7 +426,8 @@ TEST_P(PresenterTest, ANewColourModeRedrawsEveryCellInIt) {
   video_.SetCursorShape({0x27, 0x07});
   for (int row = 0; row < 25; ++row)
     for (int column = 0; column < 80; ++column)
-      video_.at(row, column) = {static_cast<std::uint8_t>(column % 3 ? 0xDB : ' '), static_cast<std::uint8_t>(row * 80 + column)};
+      video_.at(row, column) = {static_cast<std::uint8_t>(column % 3 ? 0xDB : ' '),
+                                static_cast<std::uint8_t>(row * 80 + column)};
   Frame();
   const int scrolled = terminal_.lines_scrolled_off();
   for (const ColourMode mode : {ColourMode::kStandard16, ColourMode::kPalette256, ColourMode::kTrueColour}) {

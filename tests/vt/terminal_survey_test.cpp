@@ -36,6 +36,8 @@ const Terminal kTerminals[] = {
     {"mlterm 3.9", "mlterm", "", "\x1b[>24;279;0c\x1b[?2026;0$y\x1b[?63;1;2;3;4;6;7;15;18;22;29c",
      "\x1bP1$r0m\x1b\\\x1bP1+r636F6C6F7273=323536\x1b\\\x1b[?63;1;2;3;4;6;7;15;18;22;29c", ColourMode::kTrueColour,
      false, false},
+    {"naming 2^24 colours", "xterm", "", "\x1b[>1;5000;0c\x1b[?62;22c",
+     "\x1bP0$r\x1b\\\x1bP1+r636F6C6F7273=3136373737323136\x1b\\\x1b[?62;22c", ColourMode::kTrueColour, true, false},
     {"urxvt 9.30", "rxvt-unicode-256color", "rxvt-xpm", "\x1b[>85;95;0c\x1b[?2026;0$y\x1b[?1;2c", "",
      ColourMode::kPalette256, true, false},
     {"st 0.9", "st-256color", "", "\x1b[?6c", "", ColourMode::kTrueColour, true, false},
