@@ -19,7 +19,7 @@ from dataclasses import dataclass, field
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tests", "terminal"))
 
 from pty_session import Session
-from terminal_model import TerminalModel
+from terminal_model import DEVICE_ATTRIBUTES, TerminalModel
 
 PAGE_DOWN = b"\x1b[6~"
 PAGE_UP = b"\x1b[5~"
@@ -115,7 +115,7 @@ class Bench:
     # -- running ---------------------------------------------------------------------
 
     def start(self, viewer):
-        term = TerminalModel(announces_sync=not self.args.no_sync)
+        term = TerminalModel(announces_sync=not self.args.no_sync, answers=self.args.answers)
         return Session(self.args.probe, viewer.argv, self.env, term)
 
     def key(self, session, keys):
@@ -418,6 +418,8 @@ def main():
     parser.add_argument("--first-timeout", type=float, default=2.0, help="seconds to wait for a first byte")
     parser.add_argument("--no-sync", action="store_true", help="the terminal does not announce mode 2026")
     parser.add_argument("--colorterm", default="", help="COLORTERM for both programs (unset by default)")
+    parser.add_argument("--answers", choices=sorted(DEVICE_ATTRIBUTES), default="short",
+                        help="device attributes as a short answer or as xterm 379 gives them")
     args = parser.parse_args()
 
     with open(args.document, encoding="utf-8") as f:

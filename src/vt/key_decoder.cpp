@@ -18,6 +18,13 @@ using pc::TypedCharacter;
 namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kBell = 0x07;
+constexpr std::uint8_t kX10Mouse = 'M';  // ESC [ M and three bytes: button, column, row
+constexpr int kX10MouseBytes = 3;
+// The bytes after ESC that open a control string: DCS, OSC, APC, PM and SOS. A person
+// typing Alt with one of these keys sends the same two bytes, then nothing more.
+constexpr std::string_view kStringIntroducers = "P]_^X";
+constexpr std::uint8_t kDeviceControlString = 'P';
 constexpr std::uint8_t kBackspaceByte = 0x08;
 constexpr std::uint8_t kDelete = 0x7F;
 
@@ -83,6 +90,9 @@ void KeyDecoder::Feed(std::uint8_t byte) {
     case State::kEscape: Escape(byte); break;
     case State::kSequence: InSequence(byte); break;
     case State::kLinuxFunctionKey: InLinuxFunctionKey(byte); break;
+    case State::kMouse: InMouse(); break;
+    case State::kString: InString(byte); break;
+    case State::kStringEscape: InStringEscape(byte); break;
     case State::kUtf8: InUtf8(byte); break;
   }
 }
@@ -109,9 +119,7 @@ std::optional<TerminalReply> KeyDecoder::TakeReply() {
   return reply;
 }
 
-bool KeyDecoder::WaitsOnTime() const {
-  return state_ == State::kEscape || state_ == State::kSequence || state_ == State::kLinuxFunctionKey;
-}
+bool KeyDecoder::WaitsOnTime() const { return state_ != State::kGround && state_ != State::kUtf8; }
 
 void KeyDecoder::Ground(std::uint8_t byte) {
   if (byte == kEsc) {
@@ -132,6 +140,14 @@ void KeyDecoder::Escape(std::uint8_t byte) {
   }
   if (byte == kEsc && !alt_) {
     alt_ = true;  // Alt+Escape, or Alt with a key that sends a sequence
+    return;
+  }
+  if (kStringIntroducers.find(static_cast<char>(byte)) != std::string_view::npos) {
+    state_ = State::kString;
+    string_kind_ = byte;
+    string_alt_ = alt_;
+    string_empty_ = true;
+    string_.clear();
     return;
   }
   state_ = State::kGround;
@@ -159,13 +175,57 @@ void KeyDecoder::InSequence(std::uint8_t byte) {
     state_ = State::kLinuxFunctionKey;
     return;
   }
+  if (byte == kX10Mouse && sequence_.introducer() == '[' && sequence_.empty()) {
+    state_ = State::kMouse;
+    mouse_missing_ = kX10MouseBytes;
+    if (sequence_.alt()) Emit(BiosEvent(Columns(Key::kEscape), {}));
+    return;
+  }
   const ControlSequence::Meaning meaning = sequence_.Finish(byte);
   Emit(meaning.key);
-  if (!meaning.reply) return;
-  // A terminal's answer never comes with Alt: the ESC before it was the Escape key,
-  // typed just before the answer arrived.
-  if (sequence_.alt()) Emit(BiosEvent(Columns(Key::kEscape), {}));
-  replies_.push_back(*meaning.reply);
+  if (meaning.reply) Reply(*meaning.reply, sequence_.alt());
+}
+
+// A terminal's answer never comes with Alt: the ESC before it was the Escape key,
+// typed just before the answer arrived.
+void KeyDecoder::Reply(TerminalReply reply, bool after_escape) {
+  if (after_escape) Emit(BiosEvent(Columns(Key::kEscape), {}));
+  replies_.push_back(std::move(reply));
+}
+
+// Any byte at all: the report's bytes are its button and cell, each offset by 32.
+void KeyDecoder::InMouse() {
+  if (--mouse_missing_ == 0) state_ = State::kGround;
+}
+
+void KeyDecoder::InString(std::uint8_t byte) {
+  string_empty_ = false;
+  if (byte == kEsc) {
+    state_ = State::kStringEscape;
+  } else if (byte == kBell) {  // xterm's end of an OSC, taken for every string
+    FinishString();
+  } else if (string_kind_ == kDeviceControlString && string_.size() < kMaxStringText) {
+    string_ += static_cast<char>(byte);
+  }
+}
+
+// ESC \ ends the string; an ESC before anything else cuts it short and begins anew.
+void KeyDecoder::InStringEscape(std::uint8_t byte) {
+  if (byte == '\\') {
+    FinishString();
+    return;
+  }
+  state_ = State::kEscape;
+  alt_ = false;
+  Escape(byte);
+}
+
+void KeyDecoder::FinishString() {
+  state_ = State::kGround;
+  if (string_kind_ == kDeviceControlString)
+    Reply({TerminalReply::Kind::kControlString, 0, 0, string_}, string_alt_);
+  else if (string_alt_)
+    Emit(BiosEvent(Columns(Key::kEscape), {}));
 }
 
 void KeyDecoder::InLinuxFunctionKey(std::uint8_t byte) {
@@ -221,6 +281,9 @@ void KeyDecoder::Settle() {
     Emit(BiosEvent(Columns(Key::kEscape), {.alt = alt_}));
   } else if (pending == State::kSequence && sequence_.empty()) {
     TypedByte(sequence_.introducer(), true);  // ESC [ or ESC O and nothing more: Alt+[ or Alt+O
+  } else if (pending == State::kString && string_empty_) {
+    if (string_alt_) Emit(BiosEvent(Columns(Key::kEscape), {.alt = true}));
+    TypedByte(string_kind_, !string_alt_);  // ESC ] and nothing more: Alt+]
   }
   // Any other sequence cut off by the wait means nothing.
 }

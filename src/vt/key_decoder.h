@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 
 #include "vt/key_sequence.h"
 #include "pc/keyboard.h"
@@ -18,6 +19,8 @@ class KeyDecoder {
   // key (or an Alt prefix with nothing after it). Terminals write a sequence in one
   // go, so its bytes arrive well inside this; a person cannot type two keys this fast.
   static constexpr int kEscapeWaitMs = 15;
+  // Of a control string's text, what is kept: every answer asked for fits.
+  static constexpr std::size_t kMaxStringText = 256;
 
   // `erase_character`: the terminal's erase character (termios VERASE), which its
   // Backspace key sends: 0x08 or 0x7F (any other value counts as 0x7F). The other of
@@ -37,8 +40,9 @@ class KeyDecoder {
 
   // Decoded key events, oldest first.
   std::optional<pc::KeyEvent> TakeEvent();
-  // The terminal's answers to queries (kitty keyboard flags, device attributes, other
-  // reports), oldest first. They are never keys.
+  // The terminal's answers to queries (kitty keyboard flags, device attributes, status
+  // strings, other reports), oldest first. They are never keys, and neither are mouse
+  // reports and the terminal's other strings (OSC, APC, PM, SOS), which are dropped.
   std::optional<TerminalReply> TakeReply();
 
  private:
@@ -47,6 +51,9 @@ class KeyDecoder {
     kEscape,              // ESC read (twice when alt_): what follows decides
     kSequence,            // inside CSI or SS3, before the final byte
     kLinuxFunctionKey,    // ESC [ [ read: one letter follows
+    kMouse,               // ESC [ M read: an X10 mouse report's three bytes follow
+    kString,              // inside a control string (DCS, OSC, APC, PM, SOS), before its end
+    kStringEscape,        // ESC read inside a control string: the end (ST) when \\ follows
     kUtf8,                // inside a multi-byte UTF-8 character
   };
 
@@ -54,6 +61,11 @@ class KeyDecoder {
   void Escape(std::uint8_t byte);
   void InSequence(std::uint8_t byte);
   void InLinuxFunctionKey(std::uint8_t byte);
+  void InMouse();
+  void InString(std::uint8_t byte);
+  void InStringEscape(std::uint8_t byte);
+  void FinishString();
+  void Reply(TerminalReply reply, bool after_escape);
   void StartUtf8(std::uint8_t lead, bool alt);
   void InUtf8(std::uint8_t byte);
   void FinishUtf8();
@@ -66,6 +78,11 @@ class KeyDecoder {
   State state_ = State::kGround;
   bool alt_ = false;                // kEscape: a second ESC came, so Alt was held
   ControlSequence sequence_;        // kSequence, kLinuxFunctionKey: what has been read of it
+  int mouse_missing_ = 0;           // kMouse: bytes of the report still to come
+  std::uint8_t string_kind_ = 0;    // kString: the byte after ESC that began it ('P', ']', ...)
+  bool string_alt_ = false;         // kString: an ESC came before it
+  bool string_empty_ = true;        // kString: nothing has come after its introducer
+  std::string string_;              // kString: a DCS's text, up to kMaxStringText bytes
   char32_t code_point_ = 0;         // kUtf8: the bits read so far
   int utf8_missing_ = 0;            // kUtf8: continuation bytes still to come
   char32_t utf8_smallest_ = 0;      // kUtf8: below this the encoding was too long

@@ -176,8 +176,7 @@ void ControlSequence::Add(std::uint8_t byte) {
   if (intermediate_ != 0) malformed_ = true;  // parameters come before intermediates
   if (count_ == 0) count_ = 1;
   if (byte == ';') {
-    if (count_ == kMaxParameters) malformed_ = true;
-    else ++count_;
+    count_ = std::min(count_ + 1, kLargestValue);
     sub_index_ = 0;
   } else if (byte == ':') {
     ++sub_index_;
@@ -188,6 +187,7 @@ void ControlSequence::Add(std::uint8_t byte) {
 
 void ControlSequence::AddDigit(int digit) {
   if (sub_index_ > 1) return;  // later sub-parameters (kitty's alternate keys) change nothing here
+  if (count_ > kMaxParameters) return;  // counted, not kept
   int& value = sub_index_ == 0 ? values_[count_ - 1] : subs_[count_ - 1];
   value = value == kMissing ? digit : std::min(value * 10 + digit, kLargestValue);
 }
@@ -243,6 +243,8 @@ TerminalReply ControlSequence::Reply(std::uint8_t final) const {
   if (private_marker_ == '?' && intermediate_ == 0 && final == 'u') return {TerminalReply::Kind::kKittyFlags, first};
   if (private_marker_ == '?' && intermediate_ == 0 && final == 'c')
     return {TerminalReply::Kind::kDeviceAttributes, first};
+  if (private_marker_ == '>' && intermediate_ == 0 && final == 'c')
+    return {TerminalReply::Kind::kSecondaryAttributes, first, std::max(parameter(1), 0)};
   if (private_marker_ == '?' && intermediate_ == '$' && final == 'y')
     return {TerminalReply::Kind::kPrivateMode, first, std::max(parameter(1), 0)};
   return {TerminalReply::Kind::kOther, final};

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "pc/keyboard.h"
 
@@ -14,13 +15,20 @@ namespace vt {
 // An answer the terminal sent on its own account; never a key.
 struct TerminalReply {
   enum class Kind {
-    kKittyFlags,        // CSI ? flags u: the terminal speaks the kitty keyboard protocol
-    kDeviceAttributes,  // CSI ? class ; ... c
-    kPrivateMode,       // CSI ? mode ; setting $ y: a DEC private mode's report (DECRPM)
-    kOther,             // cursor position and other reports
+    kKittyFlags,           // CSI ? flags u: the terminal speaks the kitty keyboard protocol
+    kDeviceAttributes,     // CSI ? class ; ... c
+    kSecondaryAttributes,  // CSI > terminal ; version ; ... c: who the terminal says it is
+    kPrivateMode,          // CSI ? mode ; setting $ y: a DEC private mode's report (DECRPM)
+    kControlString,        // DCS ... ST: a status string, a capability or the terminal's name
+    kOther,                // cursor position and other reports
   } kind;
-  int value;  // the flags; the device class (first parameter); the mode; for kOther the final byte
-  int setting = 0;  // kPrivateMode: 0 not recognised, 1 set, 2 reset, 3 permanently set, 4 permanently reset
+  // The flags; the device class (first parameter); the terminal's number; the mode;
+  // for kOther the final byte; unused for kControlString.
+  int value;
+  // kPrivateMode: 0 not recognised, 1 set, 2 reset, 3 permanently set, 4 permanently
+  // reset. kSecondaryAttributes: the version.
+  int setting = 0;
+  std::string text = {};  // kControlString: what came between DCS and ST, cut at a bound
   friend bool operator==(const TerminalReply&, const TerminalReply&) = default;
 };
 
@@ -29,6 +37,8 @@ struct TerminalReply {
 class ControlSequence {
  public:
   static constexpr int kMissing = -1;
+  // Parameters kept; a longer answer (xterm's device attributes have 12) is counted
+  // whole and the rest ignored.
   static constexpr int kMaxParameters = 8;
 
   explicit ControlSequence(std::uint8_t introducer = '[', bool alt = false);
@@ -60,10 +70,10 @@ class ControlSequence {
   std::uint8_t introducer_;          // '[' or 'O'
   bool alt_;                         // an extra ESC came first: Alt was held
   bool empty_ = true;
-  bool malformed_ = false;           // a byte out of place, or too many parameters
+  bool malformed_ = false;           // a byte out of place
   std::uint8_t private_marker_ = 0;  // '<', '=', '>' or '?' leading the parameters
   std::uint8_t intermediate_ = 0;    // 0x20 to 0x2F after the parameters
-  int count_ = 0;                    // parameters begun
+  int count_ = 0;                    // parameters begun, kept or not
   int sub_index_ = 0;                // sub-parameters (':') begun in the current parameter
   std::array<int, kMaxParameters> values_;  // each parameter's main value
   std::array<int, kMaxParameters> subs_;    // each parameter's first sub-parameter

@@ -51,6 +51,20 @@ void Presenter::Resize(WindowSize size) {
   clear_pending_ = true;
 }
 
+void Presenter::Repaint() { clear_pending_ = true; }
+
+void Presenter::SetColourMode(ColourMode mode) {
+  if (mode == pen_.mode()) return;
+  pen_ = TerminalPen(mode);
+  Repaint();
+}
+
+void Presenter::SetBackgroundErase(bool erases_in_pen) {
+  if (erases_in_pen == background_erase_) return;
+  background_erase_ = erases_in_pen;
+  Repaint();
+}
+
 bool Presenter::Drawn(const pc::Video& video) {
   static const pc::Video kUntouched;
   return video.cells() != kUntouched.cells() || video.cursor() != kUntouched.cursor() ||
@@ -79,7 +93,7 @@ bool Presenter::RowShown(int row, int shown_row) const {
 // blank in the pen's background; in the terminal's own colours it matches no cell.
 Presenter::Look Presenter::Blank() const {
   const std::optional<std::uint8_t> pen = pen_.attribute();
-  return pen ? LookOf({' ', *pen}) : kUnknown;
+  return pen && background_erase_ ? LookOf({' ', *pen}) : kUnknown;
 }
 
 // Before the terminal erases rows top..bottom, the pen takes the background most of
@@ -128,14 +142,18 @@ void Presenter::Acquire(std::string& out) {
   clear_pending_ = false;
 }
 
+// Whatever the terminal showed, wherever its cursor stood and whatever pen it drew
+// with (a resize may move the cursor and reflow text): the erase leaves only blanks,
+// the first move is absolute, and every other cell is drawn.
 void Presenter::ClearWindow(std::string& out) {
-  if (fits_screen()) {
-    PrepareBlanks(0, visible_rows() - 1, out);
-  } else {
-    pen_.Reset(out);  // the window around the screen takes the terminal's own background
-  }
+  pen_.Forget();
+  if (fits_screen()) PrepareBlanks(0, visible_rows() - 1, out);
+  // The window around the screen takes the terminal's own background.
+  if (!fits_screen() || !pen_.attribute()) pen_.Reset(out);
   out += "\x1b[2J";
   shown_.fill(Blank());
+  cursor_.reset();
+  cursor_shown_.reset();
   clear_pending_ = false;
 }
 
@@ -318,8 +336,11 @@ void Presenter::DrawCell(int row, int column, std::string& out) {
     out += kUtf8Glyphs[cell.character].view();
   }
   shown_[At(row, column)] = wanted_looks_[At(row, column)];
-  // Autowrap is off: in the window's last column the cursor stays.
-  cursor_ = pc::Position{row, std::min(column + 1, size_.columns - 1)};
+  // Autowrap is off, yet after the window's last column terminals differ: most keep
+  // the cursor there, some put it past the edge and drop what comes next (tmux in a
+  // window one column wide). The next cell drawn is reached by an absolute move.
+  if (column + 1 < size_.columns) cursor_ = pc::Position{row, column + 1};
+  else cursor_.reset();
 }
 
 void Presenter::DrawRow(int row, std::string& out) {
@@ -332,7 +353,7 @@ void Presenter::DrawRow(int row, std::string& out) {
       ++column;
       continue;
     }
-    if (column >= plain_until && IsBlank(wanted_[at].character)) {
+    if (column >= plain_until && background_erase_ && IsBlank(wanted_[at].character)) {
       // The run of blanks of this background, to its last cell that needs drawing.
       int end = column;
       int next = column;
@@ -372,7 +393,8 @@ void Presenter::Compose(const pc::Video& video, bool notice, std::string& out) {
   Want(video, notice);
   if (!acquired_) Acquire(out);
   if (clear_pending_) ClearWindow(out);
-  if (const auto scroll = FindScroll()) ApplyScroll(*scroll, out);
+  if (background_erase_)
+    if (const auto scroll = FindScroll()) ApplyScroll(*scroll, out);
   for (int row = 0; row < visible_rows(); ++row) DrawRow(row, out);
   PlaceCursor(video, notice, out);
 }

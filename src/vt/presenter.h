@@ -30,6 +30,20 @@ class Presenter {
   // Others have written to the terminal (the shell during a stop): the next frame
   // starts over as the first one does.
   void Reacquire() { acquired_ = false; }
+  // What the terminal shows, its pen and where its cursor stands are not known any
+  // more: the next frame clears the window, places the cursor absolutely and draws
+  // every cell.
+  void Repaint();
+
+  // Something else set the terminal's rendition: the next cell sets it in full.
+  void ForgetPen() { pen_.Forget(); }
+
+  // The colours the terminal can show; a change repaints.
+  void SetColourMode(ColourMode mode);
+  // Whether cells the terminal erases or scrolls in take the pen's background
+  // (background colour erase). Where they take the terminal's own instead, nothing
+  // is erased or scrolled: every blank is written as a space. A change repaints.
+  void SetBackgroundErase(bool erases_in_pen);
 
   // Appends the bytes that make the terminal show `video`, nothing when it already
   // does. Before the program has drawn anything at all, nothing is sent; the first
@@ -119,8 +133,9 @@ class Presenter {
   TerminalPen pen_;
   WindowSize size_;
   bool acquired_ = false;                        // autowrap off, the old content scrolled away
-  bool clear_pending_ = false;                   // the window changed size since the last frame
+  bool clear_pending_ = false;                   // a resize or a repaint since the last frame
   std::optional<bool> synchronized_;             // nullopt: the terminal has not said
+  bool background_erase_ = true;                 // erased cells take the pen's background
   std::array<Look, kCells> shown_{};             // the terminal's top-left as a person sees it
   std::array<pc::Cell, kCells> wanted_{};        // the frame being composed, the notice in its row
   std::array<Look, kCells> wanted_looks_{};

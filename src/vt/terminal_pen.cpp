@@ -31,7 +31,12 @@ void TerminalPen::AppendColour(int sgr_base, int colour, std::string& out) const
     return;
   }
   AppendParameter(sgr_base + 8, out);  // 38 / 48: extended colour
-  AppendParameter(2, out);             // as red, green, blue
+  if (mode_ == ColourMode::kPalette256) {
+    AppendParameter(5, out);  // a palette entry
+    AppendParameter(kCgaPalette256[static_cast<std::size_t>(colour)], out);
+    return;
+  }
+  AppendParameter(2, out);  // as red, green, blue
   AppendParameter(cga.red, out);
   AppendParameter(cga.green, out);
   AppendParameter(cga.blue, out);
@@ -45,8 +50,13 @@ void TerminalPen::Select(std::uint8_t attribute, std::string& out) {
   const std::size_t start = out.size();
   out += "\x1b[";
   if (!known_) AppendParameter(0, out);  // drop bold, underline and the like set by others
-  if (!known_ || foreground != foreground_) AppendColour(kForeground, foreground, out);
-  if (!known_ || background != background_) AppendColour(kBackground, background, out);
+  const bool new_foreground = !known_ || foreground != foreground_;
+  if (new_foreground) AppendColour(kForeground, foreground, out);
+  if (!known_ || background != background_) {
+    // An extended colour ends its sequence: mlterm drops a second one in the same SGR.
+    if (new_foreground && mode_ != ColourMode::kStandard16) out += "m\x1b[";
+    AppendColour(kBackground, background, out);
+  }
   if (blink && (!known_ || !blink_)) AppendParameter(5, out);
   if (!blink && known_ && blink_) AppendParameter(25, out);
   out += 'm';

@@ -14,6 +14,7 @@ class TerminalPen {
  public:
   explicit TerminalPen(ColourMode mode) : mode_(mode) {}
 
+  ColourMode mode() const { return mode_; }
   // Whatever the terminal draws with is unknown again (others have written to it).
   void Forget() { known_ = false; }
   // Appends SGR 0: the terminal's own default colours, nothing else set.

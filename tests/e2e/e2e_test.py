@@ -394,6 +394,9 @@ def case_bytes_sent_stay_within_their_budgets():
         environment = {"COLORTERM": "truecolor"} if truecolour else {}
         terminal = PtyTerminal(PROGRAM, environment=environment, model=TerminalModel())  # it answers as xterm does
         read_until_shown(terminal, [], truecolour)
+        # The terminal's answers come in and the host asks what they leave open: that
+        # talk ends within milliseconds and is no frame. Idle is what comes after it.
+        terminal.read_quiet(quiet=0.3)
         idle = terminal.read_for(IDLE_SECONDS)
         check(idle == 0, f"{idle} bytes sent while the intro waited for a key")
         events = [ANY_KEY]

@@ -40,7 +40,9 @@ class TmuxSession:
         TmuxSession.opened += 1
         self.socket = f"qvxnfo-e2e-{name}-{os.getpid()}-{TmuxSession.opened}"
         self.columns, self.rows = columns, rows
-        env = " ".join(f"{key}={value}" for key, value in (environment or {}).items())
+        # TERM names no more than the 16 standard colours unless a test says otherwise:
+        # tmux itself would name 256.
+        env = " ".join(f"{key}={value}" for key, value in {"TERM": "screen", **(environment or {})}.items())
         self.tmux("new-session", "-d", "-x", str(columns), "-y", str(rows), "-s", "e2e",
                   f"env -u TMUX -u COLORTERM {env} PS1='$ ' bash --norc --noprofile")
         self.socket_path = self.flag("socket_path")

@@ -24,9 +24,10 @@ std::vector<int> SplitParameters(std::string_view text) {
 
 }  // namespace
 
-TerminalModel::TerminalModel(int columns, int rows)
+TerminalModel::TerminalModel(int columns, int rows, bool background_erase)
     : columns_(columns),
       rows_(rows),
+      background_erase_(background_erase),
       cells_(static_cast<std::size_t>(columns * rows)),
       written_(cells_.size()),
       region_bottom_(rows - 1) {}
@@ -43,6 +44,7 @@ void TerminalModel::Resize(int columns, int rows) {
   region_top_ = 0;
   region_bottom_ = rows - 1;
   column_ = std::min(column_, columns - 1);
+  past_edge_ = false;
 }
 
 std::string TerminalModel::RowText(int row) const {
@@ -50,6 +52,8 @@ std::string TerminalModel::RowText(int row) const {
   for (int column = 0; column < columns_; ++column) text += testing_support::Utf8(at(row, column).glyph);
   return text;
 }
+
+ModelCell TerminalModel::Erased() const { return {U' ', background_erase_ ? pen_ : Pen{}}; }
 
 void TerminalModel::Feed(std::string_view bytes) {
   written_.assign(cells_.size(), false);
@@ -104,6 +108,7 @@ void TerminalModel::Control(unsigned char byte) {
       break;
     case '\r':
       column_ = 0;
+      past_edge_ = false;
       break;
     case '\n':
       if (row_ == region_bottom_) {
@@ -132,6 +137,7 @@ void TerminalModel::MoveTo(int row, int column) {
     faults_.push_back("move off the window to " + std::to_string(row) + "," + std::to_string(column));
   row_ = std::clamp(row, 0, rows_ - 1);
   column_ = std::clamp(column, 0, columns_ - 1);
+  past_edge_ = false;
 }
 
 void TerminalModel::ScrollRegion(int lines) {
@@ -139,10 +145,10 @@ void TerminalModel::ScrollRegion(int lines) {
   const auto last = cells_.begin() + (region_bottom_ + 1) * columns_;
   if (lines > 0) {
     std::rotate(first, first + columns_, last);
-    std::fill(last - columns_, last, ModelCell{U' ', pen_});
+    std::fill(last - columns_, last, Erased());
   } else {
     std::rotate(first, last - columns_, last);
-    std::fill(first, first + columns_, ModelCell{U' ', pen_});
+    std::fill(first, first + columns_, Erased());
   }
 }
 
@@ -160,9 +166,9 @@ void TerminalModel::Sequence(char final_byte) {
     case 'B':  // down
       return MoveTo(row_ + Parameter(0, 1), column_);
     case 'C':  // forward
-      return MoveTo(row_, column_ + Parameter(0, 1));
     case 'D':  // back
-      return MoveTo(row_, column_ - Parameter(0, 1));
+      if (past_edge_) faults_.push_back("a move along the row from past its last column");
+      return MoveTo(row_, column_ + (final_byte == 'C' ? 1 : -1) * Parameter(0, 1));
     case 'S':  // scroll the region up, the cursor stays
       for (int n = Parameter(0, 1); n > 0; --n) {
         if (region_top_ == 0 && region_bottom_ == rows_ - 1) ++lines_scrolled_off_;
@@ -174,15 +180,15 @@ void TerminalModel::Sequence(char final_byte) {
       return;
     case 'X':  // erase characters from the cursor, which stays
       for (int n = 0; n < Parameter(0, 1) && column_ + n < columns_; ++n)
-        cells_[row_ * columns_ + column_ + n] = ModelCell{U' ', pen_};
+        cells_[row_ * columns_ + column_ + n] = Erased();
       return;
     case 'K':  // erase to the end of the line
       if (Parameter(0, 0) != 0) faults_.push_back("erase in line " + sequence_);
-      std::fill(cells_.begin() + row_ * columns_ + column_, cells_.begin() + (row_ + 1) * columns_, ModelCell{U' ', pen_});
+      std::fill(cells_.begin() + row_ * columns_ + column_, cells_.begin() + (row_ + 1) * columns_, Erased());
       return;
     case 'J':  // erase the whole display
       if (Parameter(0, 0) != 2) faults_.push_back("erase " + sequence_);
-      std::fill(cells_.begin(), cells_.end(), ModelCell{U' ', pen_});
+      std::fill(cells_.begin(), cells_.end(), Erased());
       return;
     case 'm':
       return Rendition();
@@ -191,6 +197,7 @@ void TerminalModel::Sequence(char final_byte) {
       region_bottom_ = Parameter(1, rows_) - 1;
       if (region_top_ >= region_bottom_ || region_bottom_ >= rows_) faults_.push_back("region " + sequence_);
       row_ = column_ = 0;
+      past_edge_ = false;
       return;
     default:
       faults_.push_back("sequence " + sequence_ + final_byte);
@@ -224,6 +231,9 @@ void TerminalModel::Rendition() {
       const int rgb = 0x1000000 | values[i + 2] << 16 | values[i + 3] << 8 | values[i + 4];
       (v == 38 ? pen_.foreground : pen_.background) = rgb;
       i += 4;
+    } else if ((v == 38 || v == 48) && i + 2 < values.size() && values[i + 1] == 5 && values[i + 2] < 256) {
+      (v == 38 ? pen_.foreground : pen_.background) = 0x2000000 | values[i + 2];
+      i += 2;
     } else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) {
       pen_.foreground = v;
     } else if (v >= 40 && v <= 47) {
@@ -238,10 +248,12 @@ void TerminalModel::Rendition() {
 
 void TerminalModel::Glyph(char32_t glyph) {
   if (autowrap_) faults_.push_back("glyph drawn with autowrap on");
+  if (past_edge_) return;
   cells_[row_ * columns_ + column_] = {glyph, pen_};
   written_[row_ * columns_ + column_] = true;
   ++glyphs_written_;
   if (column_ + 1 < columns_) ++column_;
+  else past_edge_ = true;
 }
 
 }  // namespace vt_test

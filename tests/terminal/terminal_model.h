@@ -1,7 +1,9 @@
 // A small terminal for tests: it interprets the bytes the presenter sends (cursor
-// moves, SGR colours, erasing and scrolling in the pen's background, private modes,
-// line feeds, UTF-8 glyphs) into a grid of what a person would see, and notes
-// anything it was not meant to receive.
+// moves, SGR colours, erasing and scrolling in the pen's background or, like GNU
+// screen, in its own, private modes, line feeds, UTF-8 glyphs) into a grid of what a
+// person would see, and notes anything it was not meant to receive. After a glyph
+// in the last column it is as strict as the terminals that differ there: the next
+// glyph is dropped until the cursor is placed again.
 #pragma once
 
 #include <string>
@@ -11,7 +13,8 @@
 namespace vt_test {
 
 // A colour as the terminal was told it: an SGR code (30-37, 40-47, 90-97), 0x1RRGGBB
-// for 24-bit colour, or -1 for the terminal's own default.
+// for 24-bit colour, 0x20000nn for entry nn of the 256-colour palette, or -1 for the
+// terminal's own default.
 struct Pen {
   int foreground = -1;
   int background = -1;
@@ -26,7 +29,9 @@ struct ModelCell {
 
 class TerminalModel {
  public:
-  TerminalModel(int columns, int rows);
+  // `background_erase`: erased and scrolled-in cells take the pen's background;
+  // otherwise the terminal's own colours.
+  TerminalModel(int columns, int rows, bool background_erase = true);
 
   void Feed(std::string_view bytes);
   // The window changes size: what fits stays, the cursor and the pen stay.
@@ -60,14 +65,17 @@ class TerminalModel {
   void Glyph(char32_t glyph);
   void MoveTo(int row, int column);
   void ScrollRegion(int lines);  // up when positive
+  ModelCell Erased() const;
   int Parameter(std::size_t index, int if_missing) const;
 
   int columns_;
   int rows_;
+  bool background_erase_;
   std::vector<ModelCell> cells_;
   std::vector<bool> written_;  // by the last Feed
   int row_ = 0;
   int column_ = 0;
+  bool past_edge_ = false;  // a glyph went into the last column: the next is dropped
   int region_top_ = 0;     // the scrolling region, DECSTBM
   int region_bottom_ = 0;
   bool cursor_visible_ = true;

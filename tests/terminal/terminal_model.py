@@ -11,6 +11,12 @@ import codecs
 ESC = "\x1b"
 
 
+# The device attributes as a small terminal of the family answers them, and as xterm 379
+# does: twelve parameters, more than a parser with room for eight expects.
+DEVICE_ATTRIBUTES = {"short": ("\x1b[?62;22c", "\x1b[>41;390;0c"),
+                     "xterm": ("\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", "\x1b[>41;379;0c")}
+
+
 class Cell:
     """A glyph and its rendition. A colour is an SGR number (30-37, 90-97 and 40-47,
     100-107), "#rrggbb" for 24-bit colour, "256:n" for a 256-colour entry, or None
@@ -56,11 +62,12 @@ def apply_sgr(parameters, fg, bg, blink):
 
 
 class TerminalModel:
-    def __init__(self, columns=80, rows=25, announces_sync=True):
+    def __init__(self, columns=80, rows=25, announces_sync=True, answers="short"):
         self.columns = columns
         self.rows = rows
         self.announces_sync = announces_sync  # answers DEC mode 2026 as one it knows
         self.fg, self.bg, self.blink = None, None, False
+        self.answers = answers  # a key of DEVICE_ATTRIBUTES
         self.main = self._blank_screen()
         self.alternate = self._blank_screen()
         self.cells = self.main  # the buffer now shown: rows of Cells
@@ -204,7 +211,7 @@ class TerminalModel:
         elif ch == "M":
             self._reverse_line_feed()
         elif ch == "c":
-            self.__init__(self.columns, self.rows, self.announces_sync)
+            self.__init__(self.columns, self.rows, self.announces_sync, self.answers)
 
     def _csi_final(self, body, final):
         private = body[:1] if body[:1] in "?<=>" else ""
@@ -284,7 +291,7 @@ class TerminalModel:
                 elif n == 6:
                     self._reply(f"\x1b[{self.row + 1};{self.column + 1}R")
             case "c":  # primary device attributes
-                self._reply("\x1b[?62;22c")
+                self._reply(DEVICE_ATTRIBUTES[self.answers][0])
             case "t":  # window operations
                 if params and params[0] == 18:
                     self._reply(f"\x1b[8;{self.rows};{self.columns}t")
@@ -299,7 +306,7 @@ class TerminalModel:
             mode = params[0] if params else None
             self._reply(f"\x1b[?{mode};{self._mode_report(mode)}$y")
         elif private == ">" and final == "c":  # secondary device attributes
-            self._reply("\x1b[>41;390;0c")
+            self._reply(DEVICE_ATTRIBUTES[self.answers][1])
         elif private == "?" and final == "n" and params and params[0] == 6:
             self._reply(f"\x1b[?{self.row + 1};{self.column + 1}R")
         elif final in "nc" or (final == "q" and private == ">") or (final == "u" and private == "?"):

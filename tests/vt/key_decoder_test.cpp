@@ -243,6 +243,22 @@ const std::vector<Case> kCases = {
     {"\x1b[5;10R", {}},
     {"\x1b[?2026;2$y", {}},
     {"\x1b[>0;276;0c", {}},
+    {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", {}},  // xterm's, with more parameters than are kept
+    // mouse reports and the terminal's strings are dropped whole
+    {"\x1b[M !!z", {{0x7A, 0x2C}}},               // X10: button and cell as bytes
+    {"\x1b[M\x23\xFF\x7F", {}},                  // the bytes of a far cell
+    {"\x1b[<0;12;5M\x1b[<0;12;5m", {}},           // SGR press and release
+    {"\x1b[32;12;5M", {}},                        // urxvt's
+    {"\x1b]11;rgb:0000/0000/0000\x07z", {{0x7A, 0x2C}}},
+    {"\x1b]10;rgb:aaaa/aaaa/aaaa\x1b\\", {}},
+    {"\x1bP>|XTerm(379)\x1b\\", {}},
+    {"\x1bP1$r0;38:2::1:2:3m\x1b\\", {}},
+    {"\x1b_Gi=31;OK\x1b\\", {}},
+    {"\x1b^private\x1b\\\x1bXstring\x1b\\", {}},
+    {"\x1b]11;rgb:00\x1b[A", {{0xE0, 0x48}}},   // cut short by the next sequence
+    {"\x1b]", {{0x00, 0x1B}}},                    // nothing more: Alt+]
+    {"\x1bP", {{0x00, 0x19}}},                    // Alt+Shift+P
+    {"\x1b\x1b]", {{0x00, 0x01}, {0x5D, 0x1B}}},  // Alt+Escape, then ]
     // a byte that cannot continue a sequence ends it and is read afresh
     {"\x1b[1\x1b[B", {{0xE0, 0x50}}},
     {"\x1b[1;5\x03", {{0x03, 0x2E}}},
@@ -332,7 +348,7 @@ TEST(KeyDecoderTest, PartOfAUtf8CharacterWaitsForItsRestWithoutATimeLimit) {
 TEST(KeyDecoderTest, TerminalRepliesAreSetApartInOrder) {
   const KeyEvent escape{0x1B, 0x01};
   struct ReplyCase {
-    std::string_view bytes;
+    std::string bytes;
     std::vector<TerminalReply> replies;
     std::vector<KeyEvent> events = {};
   };
@@ -341,7 +357,16 @@ TEST(KeyDecoderTest, TerminalRepliesAreSetApartInOrder) {
       {"\x1b[?0u", {{Kind::kKittyFlags, 0}}},
       {"\x1b[?62;22c", {{Kind::kDeviceAttributes, 62}}},
       {"\x1b[?1;2c", {{Kind::kDeviceAttributes, 1}}},
-      {"\x1b[>0;276;0c", {{Kind::kOther, 'c'}}},
+      {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", {{Kind::kDeviceAttributes, 64}}},
+      {"\x1b[?1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;21;22;23;24;25;26;27;28;29;30c",
+       {{Kind::kDeviceAttributes, 1}}},
+      {"\x1b[>0;276;0c", {{Kind::kSecondaryAttributes, 0, 276}}},
+      {"\x1b[>83;40900;0c", {{Kind::kSecondaryAttributes, 83, 40900}}},
+      {"\x1bP>|XTerm(379)\x1b\\", {{Kind::kControlString, 0, 0, ">|XTerm(379)"}}},
+      {"\x1bP1$r48:2::1:2:3m\x1b\\", {{Kind::kControlString, 0, 0, "1$r48:2::1:2:3m"}}},
+      {"\x1bP1+r524742=382F382F38\x07", {{Kind::kControlString, 0, 0, "1+r524742=382F382F38"}}},
+      {"\x1bP" + std::string(300, 'x') + "\x1b\\", {{Kind::kControlString, 0, 0, std::string(256, 'x')}}},
+      {"\x1b]4;1;rgb:aaaa/0000/0000\x1b\\", {}},  // OSC answers tell nothing wanted here
       {"\x1b[5;10R", {{Kind::kOther, 'R'}}},
       {"\x1b[?2026;2$y", {{Kind::kPrivateMode, 2026, 2}}},
       {"\x1b[?2026;0$y", {{Kind::kPrivateMode, 2026, 0}}},
@@ -353,6 +378,8 @@ TEST(KeyDecoderTest, TerminalRepliesAreSetApartInOrder) {
       {"\x1b\x1b[?0u\x1b[?62c", {{Kind::kKittyFlags, 0}, {Kind::kDeviceAttributes, 62}}, {escape}},
       {"\x1b\x1b[?2026;1$y", {{Kind::kPrivateMode, 2026, 1}}, {escape}},
       {"\x1b\x1b[7;1R", {{Kind::kOther, 'R'}}, {escape}},
+      {"\x1b\x1bP>|tmux 3.3a\x1b\\", {{Kind::kControlString, 0, 0, ">|tmux 3.3a"}}, {escape}},
+      {"\x1b\x1b[M !!", {}, {escape}},
       {"\x1b\x1b[A", {}, {{0x00, 0x98}}},  // Alt+Up: a key, not an answer
   };
   for (const ReplyCase& c : cases) {

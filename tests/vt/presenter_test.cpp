@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <regex>
 #include <string>
 
 #include "vt/cursor_motion.h"
@@ -67,9 +68,12 @@ TEST(TerminalPenTest, AnUnknownPenIsResetAndSetInFull) {
       {ColourMode::kStandard16, 0x1E, "\x1b[0;93;44m"},
       {ColourMode::kStandard16, 0x8C, "\x1b[0;91;40;5m"},
       {ColourMode::kStandard16, 0x68, "\x1b[0;90;43m"},
-      {ColourMode::kTrueColour, 0x07, "\x1b[0;38;2;170;170;170;48;2;0;0;0m"},
-      {ColourMode::kTrueColour, 0x1E, "\x1b[0;38;2;255;255;85;48;2;0;0;170m"},
-      {ColourMode::kTrueColour, 0xE6, "\x1b[0;38;2;170;85;0;48;2;170;85;0;5m"},
+      {ColourMode::kTrueColour, 0x07, "\x1b[0;38;2;170;170;170m\x1b[48;2;0;0;0m"},
+      {ColourMode::kTrueColour, 0x1E, "\x1b[0;38;2;255;255;85m\x1b[48;2;0;0;170m"},
+      {ColourMode::kTrueColour, 0xE6, "\x1b[0;38;2;170;85;0m\x1b[48;2;170;85;0;5m"},
+      {ColourMode::kPalette256, 0x07, "\x1b[0;38;5;248m\x1b[48;5;16m"},
+      {ColourMode::kPalette256, 0x78, "\x1b[0;38;5;240m\x1b[48;5;248m"},
+      {ColourMode::kPalette256, 0x1E, "\x1b[0;38;5;227m\x1b[48;5;19m"},
   };
   for (const Case& c : cases) {
     TerminalPen pen(c.mode);
@@ -349,6 +353,100 @@ TEST_P(PresenterTest, AResizeClearsTheWindowAndRepaints) {
   EXPECT_EQ(terminal_.at(29, 0).pen, Pen{});
 }
 
+// Growing a window, or coming back to it, the terminal may have moved the cursor and
+// left text of its own: the next frame trusts neither.
+TEST_P(PresenterTest, AfterAResizeOrARepaintTheCursorIsPlacedAbsolutelyAndEveryCellDrawn) {
+  Start({20, 5});
+  video_.SetCursorShape({0x27, 0x07});
+  for (int row = 0; row < 25; ++row)
+    for (int column = 0; column < 80; ++column)
+      video_.at(row, column) = {static_cast<std::uint8_t>("ab  "[(row + column) % 4]), 0x17};
+  Frame();
+  presenter_.Resize({80, 25});
+  terminal_.Resize(80, 25);
+  terminal_.Feed("\x1b[0mreflowed\x1b[9;40Hfragment\x1b[17;3H");
+  Frame();
+  EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
+
+  const int scrolled = terminal_.lines_scrolled_off();
+  presenter_.Repaint();
+  terminal_.Feed("\x1b[0m\x1b[2;2Hstray\x1b[24;70Htext\x1b[5;5H");
+  Frame();
+  EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
+  EXPECT_EQ(terminal_.lines_scrolled_off(), scrolled) << "a repaint pushed the screen into the scrollback";
+
+  // A few cells, the last drawn one short of the row's end: the cursor is taken to
+  // stand after it, a few cells from the first one to draw again.
+  Fill({' ', 0x07});
+  video_.at(10, 5) = {'X', 0x07};
+  video_.at(10, 7) = {'Y', 0x07};
+  Frame();
+  presenter_.Repaint();
+  terminal_.Feed("\x1b[3;4H");
+  Frame();
+  EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
+  EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
+}
+
+TEST_P(PresenterTest, ANewColourModeRedrawsEveryCellInIt) {
+  Start({80, 25});
+  video_.SetCursorShape({0x27, 0x07});
+  for (int row = 0; row < 25; ++row)
+    for (int column = 0; column < 80; ++column)
+      video_.at(row, column) = {static_cast<std::uint8_t>(column % 3 ? 0xDB : ' '),
+                                static_cast<std::uint8_t>(row * 80 + column)};
+  Frame();
+  const int scrolled = terminal_.lines_scrolled_off();
+  for (const ColourMode mode : {ColourMode::kStandard16, ColourMode::kPalette256, ColourMode::kTrueColour}) {
+    presenter_.SetColourMode(mode);
+    Frame();
+    EXPECT_EQ(Mismatch(terminal_, video_, mode, 25, 80), "");
+  }
+  EXPECT_EQ(terminal_.lines_scrolled_off(), scrolled) << "a repaint pushed the screen into the scrollback";
+  EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
+}
+
+// GNU screen's erase fills with the terminal's own background: every blank, moved
+// or not, is then written, and nothing is erased or scrolled.
+TEST_P(PresenterTest, WithoutBackgroundEraseEveryBlankIsWrittenAsASpace) {
+  Start({80, 25});
+  terminal_ = TerminalModel(80, 25, /*background_erase=*/false);
+  presenter_.SetBackgroundErase(false);
+  video_.SetCursorShape({0x27, 0x07});
+  Fill({' ', 0x17});
+  std::mt19937 random(99);
+  for (int frame = 0; frame < 60; ++frame) {
+    if (frame % 3 == 0) Shift(video_, 0, 22, frame % 2 ? 1 : -1, ' ');
+    Scribble(random);
+    const std::string out = Frame();
+    ASSERT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "") << "frame " << frame;
+    for (const char* erase : {"K", "X", "S", "T", "r"}) {
+      const std::regex sequence(std::string("\x1b\\[[0-9;]*") + erase);
+      ASSERT_FALSE(std::regex_search(out, sequence)) << "frame " << frame << " sends CSI " << erase;
+    }
+  }
+  presenter_.Resize({90, 30});
+  terminal_.Resize(90, 30);
+  Frame();
+  EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
+  EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
+}
+
+// tmux in a window one column wide keeps its cursor past the edge after the notice's
+// only cell: a last frame drawn there without a move would be dropped.
+TEST_P(PresenterTest, InAOneCellWindowTheLastFrameReplacesTheNotice) {
+  Start({1, 1});
+  terminal_ = TerminalModel(1, 1);  // no shell text: it would not fit
+  video_.at(0, 0) = {'Q', 0x07};
+  Frame();
+  ASSERT_EQ(terminal_.RowText(0), "W");
+  std::string out;
+  presenter_.Leave(video_, 0x07, out);
+  terminal_.Feed(out);
+  EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 1, 1), "");
+  EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
+}
+
 TEST_P(PresenterTest, LeavingShowsTheCursorAtItsCellTurnsAutowrapOnAndTakesTheConsolesRendition) {
   Start({80, 25});
   video_.SetCursorShape({0x27, 0x07});
@@ -494,9 +592,16 @@ TEST_P(PresenterTest, RelativeMovesStartWhereTheCursorWasLeft) {
   EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
 }
 
-INSTANTIATE_TEST_SUITE_P(BothColourModes, PresenterTest,
-                         ::testing::Values(ColourMode::kStandard16, ColourMode::kTrueColour),
-                         [](const auto& info) { return info.param == ColourMode::kTrueColour ? "TrueColour" : "Standard16"; });
+INSTANTIATE_TEST_SUITE_P(EachColourMode, PresenterTest,
+                         ::testing::Values(ColourMode::kStandard16, ColourMode::kPalette256, ColourMode::kTrueColour),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case ColourMode::kStandard16: return "Standard16";
+                             case ColourMode::kPalette256: return "Palette256";
+                             case ColourMode::kTrueColour: return "TrueColour";
+                           }
+                           return "";
+                         });
 
 }  // namespace
 }  // namespace vt

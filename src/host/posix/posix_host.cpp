@@ -20,10 +20,6 @@ namespace {
 // What a crash or a lost program gives back without a last frame: a frame cut
 // short closed, the pen plain, autowrap on, the cursor shown.
 constexpr std::string_view kGiveBackBytes = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h";
-// Synchronized output's mode, the kitty flags, then the device attributes, which
-// every terminal answers, last: once they are in, no other answer is still due.
-constexpr std::string_view kStartQueries = "\x1b[?2026$p\x1b[?u\x1b[c";
-constexpr int kSynchronizedOutputMode = 2026;
 constexpr std::string_view kKittyPush = "\x1b[>1u";              // Escape and Alt keys unambiguous
 constexpr std::string_view kKittyPop = "\x1b[<u";
 constexpr std::uint8_t kCtrlC = 0x03;
@@ -31,14 +27,14 @@ constexpr std::uint8_t kCtrlC = 0x03;
 // "what: the system's reason", from errno.
 std::string Because(std::string_view what) { return std::string(what) + ": " + std::strerror(errno); }
 
-vt::ColourMode ColourModeOfEnvironment() {
-  const char* colorterm = std::getenv("COLORTERM");
-  const std::string_view value = colorterm ? colorterm : "";
-  return value == "truecolor" || value == "24bit" ? vt::ColourMode::kTrueColour : vt::ColourMode::kStandard16;
+std::string_view Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
 }
 }  // namespace
 
-PosixHost::PosixHost() : presenter_(ColourModeOfEnvironment(), vt::WindowSize{}) {
+PosixHost::PosixHost()
+    : survey_(Environment("TERM"), Environment("COLORTERM")), presenter_(survey_.colour_mode(), vt::WindowSize{}) {
   if (!signals::Install()) throw StartRefused{Because("pipe")};
   if (terminal_.Open()) {
     stdin_is_terminal_ = terminal_.Is(STDIN_FILENO);
@@ -105,7 +101,8 @@ void PosixHost::Present() {
 // so that every answer is read back before the shell could see it.
 void PosixHost::AskAboutTerminal(std::string& out) {
   if (asked_ || !stdin_is_terminal_ || !presenter_.acquired()) return;
-  out += kStartQueries;
+  out += vt::TerminalSurvey::kFirstQueries;
+  survey_.Asked();
   asked_ = true;
 }
 
@@ -250,27 +247,42 @@ void PosixHost::ReadKeys() {
 }
 
 void PosixHost::TakeReply(const vt::TerminalReply& reply) {
-  if (reply.kind == vt::TerminalReply::Kind::kPrivateMode && reply.value == kSynchronizedOutputMode && !answered_) {
-    synchronized_answered_ = true;
-    presenter_.SetSynchronizedOutput(reply.setting == 1 || reply.setting == 2);
+  survey_.Take(reply);
+  // Further questions only while the program runs: at the end nobody waits for them.
+  // They set a colour to read it back, and leave the terminal's pen plain.
+  const std::string follow_up = finished_ ? "" : survey_.TakeFollowUp();
+  if (!follow_up.empty()) {
+    Send(follow_up);
+    presenter_.ForgetPen();
   }
-  if (reply.kind == vt::TerminalReply::Kind::kDeviceAttributes && !answered_) {
-    answered_ = true;
-    if (!synchronized_answered_) presenter_.SetSynchronizedOutput(false);  // the question was not understood
-  }
-  if (reply.kind != vt::TerminalReply::Kind::kKittyFlags || kitty_) return;
+  ApplySurvey();
+  if (!survey_.kitty_keyboard() || kitty_) return;
   kitty_ = true;
   Send(kKittyPush);
   kitty_pushed_ = true;
   UpdateCrashRestore();
 }
 
-void PosixHost::Deliver(pc::Keyboard* keyboard) {
+// A change repaints the screen with the next frame.
+void PosixHost::ApplySurvey() {
+  if (const std::optional<bool> synchronized = survey_.synchronized_output())
+    presenter_.SetSynchronizedOutput(*synchronized);
+  presenter_.SetColourMode(survey_.colour_mode());
+  presenter_.SetBackgroundErase(survey_.background_erase());
+}
+
+// Whether the terminal answered anything.
+bool PosixHost::Deliver(pc::Keyboard* keyboard) {
   for (; !held_keys_.empty(); held_keys_.pop_front())
     if (keyboard) keyboard->Push(held_keys_.front());
   while (const auto event = decoder_.TakeEvent())
     if (keyboard) keyboard->Push(*event);
-  while (const auto reply = decoder_.TakeReply()) TakeReply(*reply);
+  bool answered = false;
+  while (const auto reply = decoder_.TakeReply()) {
+    TakeReply(*reply);
+    answered = true;
+  }
+  return answered;
 }
 
 int PosixHost::WaitMs(Wait wait, Clock::time_point deadline) const {
@@ -291,7 +303,7 @@ void PosixHost::PumpKeys(pc::Keyboard& keyboard, Wait wait) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kIdleWaitMs);
   for (;;) {
     ReadKeys();
-    Deliver(&keyboard);
+    if (Deliver(&keyboard) && wait != Wait::kNo) Present();  // what the answers changed is drawn at once
     if (terminal_.gone()) throw pc::HostExit{0};
     if (wait == Wait::kNo || keyboard.waiting() > 0) return;
     if (wait == Wait::kBriefly && Clock::now() >= deadline) return;
@@ -305,7 +317,7 @@ void PosixHost::PumpKeys(pc::Keyboard& keyboard, Wait wait) {
 // An answer still on its way would reach the shell as typed text: read it first.
 void PosixHost::AwaitAnswer() {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kReplyWaitMs);
-  while (asked_ && !answered_ && terminal_.usable() && Clock::now() < deadline) {
+  while (asked_ && survey_.answers_due() && terminal_.usable() && Clock::now() < deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     signals::WaitReadable(terminal_.fd(), static_cast<int>(std::max<decltype(left)>(left, 0)));
     ReadKeys();

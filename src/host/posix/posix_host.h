@@ -10,6 +10,7 @@
 
 #include "vt/key_decoder.h"
 #include "vt/presenter.h"
+#include "vt/terminal_survey.h"
 #include "host/posix/raw_mode.h"
 #include "host/posix/terminal.h"
 #include "pc/host.h"
@@ -52,7 +53,7 @@ class PosixHost : public pc::Host {
   // One idle key check's wait. Input, a signal and a pending Escape's settling wake
   // it early, so only how often an idle process wakes depends on it.
   static constexpr int kIdleWaitMs = 500;
-  static constexpr int kReplyWaitMs = 300;  // at the end, for the terminal's answer still due
+  static constexpr int kReplyWaitMs = 300;  // at the end, for the terminal's answers still due
   // A write to redirected output stuck this long lets the terminal's Ctrl+C end the run.
   static constexpr int kStuckOutputMs = 1000;
   // At the end, how long the terminal may take nothing before the last frame is dropped.
@@ -65,8 +66,9 @@ class PosixHost : public pc::Host {
   void Present();
   void AskAboutTerminal(std::string& out);
   void ReadKeys();
-  void Deliver(pc::Keyboard* keyboard);
+  bool Deliver(pc::Keyboard* keyboard);
   void TakeReply(const vt::TerminalReply& reply);
+  void ApplySurvey();
   void AwaitAnswer();
   int WaitMs(Wait wait, Clock::time_point deadline) const;
   std::string_view KittyPop() const;
@@ -83,6 +85,7 @@ class PosixHost : public pc::Host {
   const pc::Machine* machine_ = nullptr;
   Terminal terminal_;
   RawMode raw_;
+  vt::TerminalSurvey survey_;    // what the terminal can show, from its answers
   vt::Presenter presenter_;
   bool screen_ = false;          // the terminal is there and in raw mode: present on it
   bool stdin_is_terminal_ = false;
@@ -94,8 +97,6 @@ class PosixHost : public pc::Host {
   vt::KeyDecoder decoder_;
   Clock::time_point decoder_clock_;  // up to here the decoder has been told the time
   bool asked_ = false;           // the start-up queries went out
-  bool answered_ = false;        // the device attributes came back: no answer is still due
-  bool synchronized_answered_ = false;  // the terminal said whether it knows mode 2026
   bool kitty_ = false;           // the terminal speaks the kitty keyboard protocol
   bool kitty_pushed_ = false;    // its disambiguated keys are on for this run
   Clock::time_point next_frame_{};  // redirected input: when the screen is next brought up to date
