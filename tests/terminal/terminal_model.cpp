@@ -45,6 +45,11 @@ void TerminalModel::Resize(int columns, int rows) {
   region_bottom_ = rows - 1;
   column_ = std::min(column_, columns - 1);
   past_edge_ = false;
+  cursor_lost_ = true;
+}
+
+void TerminalModel::FromCursor(const char* what) {
+  if (cursor_lost_) faults_.push_back(std::string(what) + " from a cursor the resize left unknown");
 }
 
 std::string TerminalModel::RowText(int row) const {
@@ -107,10 +112,12 @@ void TerminalModel::Control(unsigned char byte) {
       state_ = State::kEscape;
       break;
     case '\r':
+      FromCursor("carriage return");
       column_ = 0;
       past_edge_ = false;
       break;
     case '\n':
+      FromCursor("line feed");
       if (row_ == region_bottom_) {
         if (region_top_ == 0 && region_bottom_ == rows_ - 1) ++lines_scrolled_off_;  // into the scrollback
         ScrollRegion(1);
@@ -160,13 +167,17 @@ void TerminalModel::Sequence(char final_byte) {
   }
   switch (final_byte) {
     case 'H':  // cursor position
+      cursor_lost_ = false;
       return MoveTo(Parameter(0, 1) - 1, Parameter(1, 1) - 1);
     case 'A':  // up
+      FromCursor("cursor up");
       return MoveTo(row_ - Parameter(0, 1), column_);
     case 'B':  // down
+      FromCursor("cursor down");
       return MoveTo(row_ + Parameter(0, 1), column_);
     case 'C':  // forward
     case 'D':  // back
+      FromCursor("a move along the row");
       if (past_edge_) faults_.push_back("a move along the row from past its last column");
       return MoveTo(row_, column_ + (final_byte == 'C' ? 1 : -1) * Parameter(0, 1));
     case 'S':  // scroll the region up, the cursor stays
@@ -179,11 +190,13 @@ void TerminalModel::Sequence(char final_byte) {
       for (int n = Parameter(0, 1); n > 0; --n) ScrollRegion(-1);
       return;
     case 'X':  // erase characters from the cursor, which stays
+      FromCursor("erase characters");
       for (int n = 0; n < Parameter(0, 1) && column_ + n < columns_; ++n)
         cells_[row_ * columns_ + column_ + n] = Erased();
       return;
     case 'K':  // erase to the end of the line
       if (Parameter(0, 0) != 0) faults_.push_back("erase in line " + sequence_);
+      FromCursor("erase in line");
       std::fill(cells_.begin() + row_ * columns_ + column_, cells_.begin() + (row_ + 1) * columns_, Erased());
       return;
     case 'J':  // erase the whole display
@@ -198,6 +211,7 @@ void TerminalModel::Sequence(char final_byte) {
       if (region_top_ >= region_bottom_ || region_bottom_ >= rows_) faults_.push_back("region " + sequence_);
       row_ = column_ = 0;
       past_edge_ = false;
+      cursor_lost_ = false;
       return;
     default:
       faults_.push_back("sequence " + sequence_ + final_byte);
@@ -248,6 +262,7 @@ void TerminalModel::Rendition() {
 
 void TerminalModel::Glyph(char32_t glyph) {
   if (autowrap_) faults_.push_back("glyph drawn with autowrap on");
+  FromCursor("a glyph");
   if (past_edge_) return;
   cells_[row_ * columns_ + column_] = {glyph, pen_};
   written_[row_ * columns_ + column_] = true;

@@ -34,7 +34,9 @@ class TerminalModel {
   TerminalModel(int columns, int rows, bool background_erase = true);
 
   void Feed(std::string_view bytes);
-  // The window changes size: what fits stays, the cursor and the pen stay.
+  // The window changes size: what fits stays, and so does the pen. Where the cursor
+  // goes is the terminal's own affair (some reflow, some clamp), so until the next
+  // absolute move any move relative to it, or anything written at it, is a fault.
   void Resize(int columns, int rows);
 
   const ModelCell& at(int row, int column) const { return cells_[row * columns_ + column]; }
@@ -67,6 +69,8 @@ class TerminalModel {
   void ScrollRegion(int lines);  // up when positive
   ModelCell Erased() const;
   int Parameter(std::size_t index, int if_missing) const;
+  // Notes a fault when `what` starts from a cursor whose place is not known.
+  void FromCursor(const char* what);
 
   int columns_;
   int rows_;
@@ -76,6 +80,7 @@ class TerminalModel {
   int row_ = 0;
   int column_ = 0;
   bool past_edge_ = false;  // a glyph went into the last column: the next is dropped
+  bool cursor_lost_ = false;  // resized since the last absolute move
   int region_top_ = 0;     // the scrolling region, DECSTBM
   int region_bottom_ = 0;
   bool cursor_visible_ = true;

@@ -364,7 +364,7 @@ TEST_P(PresenterTest, AfterAResizeOrARepaintTheCursorIsPlacedAbsolutelyAndEveryC
   Frame();
   presenter_.Resize({80, 25});
   terminal_.Resize(80, 25);
-  terminal_.Feed("\x1b[0mreflowed\x1b[9;40Hfragment\x1b[17;3H");
+  terminal_.Feed("\x1b[0m\x1b[1;1Hreflowed\x1b[9;40Hfragment\x1b[17;3H");
   Frame();
   EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
 
