@@ -4,10 +4,10 @@ sees it. Usage: e2e_test.py BUILD_DIR CASE."""
 import os
 import subprocess
 import sys
-import tempfile
 import time
 from random import Random
 
+import case_main
 from tmux_session import TmuxSession  # first: it puts tests/terminal on the path
 from client_view import client_view
 from pty_terminal import PtyTerminal
@@ -92,20 +92,6 @@ def run_program(session, redirections=""):
     session.type(f"stty -g > before.stty; sh -c '{PROGRAM} {redirections}; echo rc=$? > rc.txt'; stty -g > after.stty")
 
 
-def program_pid(session):
-    """The program run in the pane: a qvxnfo in the session its shell leads."""
-    shell = int(session.flag("pane_pid"))
-    for entry in os.listdir("/proc"):
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                name, fields = f.read().split(") ", 1)
-        except (OSError, ValueError):
-            continue
-        if name.endswith("(qvxnfo") and int(fields.split()[3]) == shell:
-            return int(entry)
-    return None
-
-
 def finished():
     return os.path.exists("after.stty") and os.path.getsize("after.stty") > 0
 
@@ -124,7 +110,7 @@ def exit_code():
 
 
 def wait_for_first_frame(session):
-    session.wait_for(lambda: program_pid(session), what="the program")
+    session.wait_for(lambda: session.program_pid(), what="the program")
     session.wait_for(lambda: session.flag("cursor_flag") == "0", what="the first frame")
     session.wait_stable()
 
@@ -181,7 +167,7 @@ def case_typed_keys_reach_the_program_and_signal_keys_are_keys():
         screen = session.text()
         session.keys("C-c", "C-z", "C-\\")
         session.wait_stable()
-        check(program_pid(session) is not None, "a signal key ended the program")
+        check(session.program_pid() is not None, "a signal key ended the program")
         check(session.text() == screen, "Ctrl+C, Ctrl+Z or Ctrl+\\ changed the screen")
         session.keys("Escape")
         session.wait_for(finished, what="the program's end")
@@ -206,7 +192,7 @@ def check_signal_gives_the_terminal_back(signal, code):
         session.type("ulimit -c 0")
         run_program(session)
         wait_for_first_frame(session)
-        subprocess.run(["kill", "-" + signal, str(program_pid(session))], check=True)
+        subprocess.run(["kill", "-" + signal, str(session.program_pid())], check=True)
         session.wait_for(finished, what=f"the end after SIG{signal}")
         check_modes_given_back()
         check_cursor_and_autowrap_given_back(session)
@@ -243,7 +229,7 @@ def case_a_vanished_terminal_ends_the_program():
     try:
         run_program(session)
         wait_for_first_frame(session)
-        pid = program_pid(session)
+        pid = session.program_pid()
     finally:
         session.close(hang_up=True)
     deadline = time.monotonic() + 5
@@ -261,7 +247,7 @@ def case_a_stop_gives_the_terminal_back_until_it_continues():
     with TmuxSession("stop") as session:
         run_program(session)
         wait_for_first_frame(session)
-        pid = str(program_pid(session))
+        pid = str(session.program_pid())
         subprocess.run(["kill", "-TSTP", pid], check=True)
         session.wait_for(lambda: session.flag("cursor_flag") == "1", what="the cursor after the stop")
         check(session.flag("wrap_flag") == "1", "autowrap stays off while stopped")
@@ -283,7 +269,7 @@ def case_a_hangup_gives_back_a_terminal_still_there():
     with TmuxSession("hangup") as session:
         run_program(session)
         wait_for_first_frame(session)
-        subprocess.run(["kill", "-HUP", str(program_pid(session))], check=True)
+        subprocess.run(["kill", "-HUP", str(session.program_pid())], check=True)
         session.wait_for(finished, what="the end after SIGHUP")
         check(exit_code() == "rc=129", exit_code())
         check_modes_given_back()
@@ -531,13 +517,5 @@ def case_every_frame_of_a_long_random_run_is_the_machines():
                 check_client_view(session, events)
 
 
-def main():
-    case = globals()["case_" + sys.argv[2]]
-    with tempfile.TemporaryDirectory() as directory:
-        os.chdir(directory)
-        case()
-    print(f"{sys.argv[2]}: passed")
-
-
 if __name__ == "__main__":
-    main()
+    case_main.run(globals())

@@ -21,6 +21,7 @@ from typing import Callable, Optional
 
 from tmux_session import TmuxSession  # first: it puts the shared terminal modules on the path
 from pty_terminal import PtyTerminal
+from processes import process
 
 BUILD = os.path.abspath(sys.argv[1])
 PROGRAM = os.path.join(BUILD, "qvxnfo")
@@ -29,6 +30,12 @@ DUMP = os.path.join(BUILD, "tests", "e2e", "screen_dump")
 ANY_KEY = "78:2d"  # x, which ends the intro's wait
 ESCAPE = "1b:01"
 REPORT = "in module QVXNFO   at address"
+
+
+def state_of(pid):
+    """R, S, T, ... of process `pid`; None once it has gone."""
+    found = process(pid)
+    return found.state if found else None
 
 
 def check(condition, message):
@@ -66,36 +73,6 @@ def shows_rows(rows, first, last):
     return test
 
 
-def program_pid(session):
-    """The qvxnfo that descends from the pane's shell, if one runs."""
-    shell = int(session.flag("pane_pid"))
-    parents, programs = {}, []
-    for entry in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                name, fields = f.read().rsplit(") ", 1)
-        except (OSError, ValueError):
-            continue
-        parents[int(entry)] = int(fields.split()[1])
-        if name.endswith("(qvxnfo"):
-            programs.append(int(entry))
-    for pid in programs:
-        ancestor = parents.get(pid)
-        while ancestor and ancestor != shell:
-            ancestor = parents.get(ancestor)
-        if ancestor == shell:
-            return pid
-    return None
-
-
-def process_state(pid):
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            return f.read().rsplit(") ", 1)[1].split()[0]
-    except OSError:
-        return None
-
-
 def finished():
     return os.path.exists("after.stty") and os.path.getsize("after.stty") > 0
 
@@ -113,13 +90,13 @@ def start(session, line):
 
 
 def first_frame(session):
-    session.wait_for(lambda: program_pid(session), what="the program")
+    session.wait_for(lambda: session.program_pid(), what="the program")
     session.wait_for(lambda: session.flag("cursor_flag") == "0", what="the first frame")
     session.wait_stable(quiet=0.2)
 
 
 def send_signal(session, name):
-    subprocess.run(["kill", "-s", name, str(program_pid(session))], check=True)
+    subprocess.run(["kill", "-s", name, str(session.program_pid())], check=True)
 
 
 def to_the_viewer(session):
@@ -135,7 +112,7 @@ def pane_modes(session):
 
 
 def check_given_back_while_stopped(session, pid):
-    session.wait_for(lambda: process_state(pid) == "T", what="the stop")
+    session.wait_for(lambda: state_of(pid) == "T", what="the stop")
     session.wait_for(lambda: session.flag("cursor_flag") == "1", what="the cursor after the stop")
     check(session.flag("wrap_flag") == "1", "autowrap stays off while stopped")
     check(pane_modes(session) == read_file("before.stty"), "the modes are not the shell's while stopped")
@@ -187,9 +164,9 @@ def keys_file(data):
 
 def background_start(session):
     # The shell's own job control: started with &, stopped at its first mode change, then fg.
-    session.wait_for(lambda: program_pid(session), what="the program")
-    pid = program_pid(session)
-    session.wait_for(lambda: process_state(pid) == "T", what="the stop of a background start")
+    session.wait_for(lambda: session.program_pid(), what="the program")
+    pid = session.program_pid()
+    session.wait_for(lambda: state_of(pid) == "T", what="the stop of a background start")
     check(session.flag("cursor_flag") == "1", "a background start drew")
     session.type("fg")
     end_with_escape(session)
@@ -198,7 +175,7 @@ def background_start(session):
 def stop_by(name):
     def act(session):
         first_frame(session)
-        pid = program_pid(session)
+        pid = session.program_pid()
         send_signal(session, name)
         check_given_back_while_stopped(session, pid)
         os.kill(pid, signal.SIGCONT)
@@ -214,15 +191,15 @@ def stop_by(name):
 
 def stop_and_continue_back_to_back(session):
     first_frame(session)
-    pid = program_pid(session)
+    pid = session.program_pid()
     for trial in range(20):
         os.kill(pid, signal.SIGTSTP)
         time.sleep(trial * 0.0005)  # from none to 10 ms: the CONT before, during and after the stop's handling
         os.kill(pid, signal.SIGCONT)
         time.sleep(0.05)
-        session.wait_for(lambda: process_state(pid) != "T", timeout=1.0, what=f"a run after trial {trial + 1}")
+        session.wait_for(lambda: state_of(pid) != "T", timeout=1.0, what=f"a run after trial {trial + 1}")
     time.sleep(0.3)
-    check(process_state(pid) not in ("T", None), "stopped after a SIGCONT")
+    check(state_of(pid) not in ("T", None), "stopped after a SIGCONT")
     check_drawn_again(session)
     session.keys("x")
     session.wait_for(lambda: session.lines()[0] == machine_rows(ANY_KEY)[0], what="the viewer")
@@ -231,7 +208,7 @@ def stop_and_continue_back_to_back(session):
 
 def stop_then_terminate(session):
     first_frame(session)
-    pid = program_pid(session)
+    pid = session.program_pid()
     os.kill(pid, signal.SIGTSTP)
     check_given_back_while_stopped(session, pid)
     os.kill(pid, signal.SIGTERM)
@@ -241,7 +218,7 @@ def stop_then_terminate(session):
 def page_until_stuck(session):
     """In the viewer with output to a reader that never reads, pages until a write waits."""
     to_the_viewer_redirected(session)
-    pid = program_pid(session)
+    pid = session.program_pid()
     for _ in range(60):
         session.keys("PageDown", "PageUp")
     deadline = time.monotonic() + 5
@@ -436,7 +413,7 @@ def run_case(name, case, multiplexer="tmux"):
         case.act(session)
         acted = time.monotonic()
         if not case.line:
-            session.wait_for(lambda: program_pid(session) is None, timeout=case.within, what="the end")
+            session.wait_for(lambda: session.program_pid() is None, timeout=case.within, what="the end")
             session.type("echo rc=$? > rc.txt; stty -g > after.stty")
         session.wait_for(finished, timeout=case.within + 2, what="the shell's next line")
         took = time.monotonic() - acted
@@ -467,7 +444,7 @@ def case_every_ending_signal_gives_the_terminal_back():
             if number == 0:  # dash names no real-time signal; bash does
                 number = int(subprocess.run(["bash", "-c", f"kill -l SIG{name}"],
                                             capture_output=True, text=True).stdout)
-            os.kill(program_pid(session), number)
+            os.kill(session.program_pid(), number)
             session.wait_for(finished, timeout=3, what=f"the end after SIG{name}")
             check(read_file("before.stty") == read_file("after.stty"), f"SIG{name}: the modes differ")
             check(session.flag("cursor_flag") == "1", f"SIG{name}: the cursor is hidden after the run")

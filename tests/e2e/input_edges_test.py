@@ -6,8 +6,8 @@ import os
 import signal
 import subprocess
 import sys
-import tempfile
 
+import case_main
 from tmux_session import TmuxSession
 
 BUILD = sys.argv[1]
@@ -36,21 +36,8 @@ def exit_code():
         return f.read().strip()
 
 
-def program_pid(session):
-    shell = int(session.flag("pane_pid"))
-    for entry in os.listdir("/proc"):
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                name, fields = f.read().split(") ", 1)
-        except (OSError, ValueError):
-            continue
-        if name.endswith("(qvxnfo") and int(fields.split()[3]) == shell:
-            return int(entry)
-    return None
-
-
 def wait_for_intro(session):
-    session.wait_for(lambda: program_pid(session), what="the program")
+    session.wait_for(lambda: session.program_pid(), what="the program")
     session.wait_for(lambda: session.flag("cursor_flag") == "0", what="the first frame")
     session.wait_stable()
     return session.text()
@@ -114,7 +101,7 @@ def case_a_second_stop_gives_the_terminal_back_as_the_first():
     with TmuxSession("stops") as session:
         start(session)
         wait_for_intro(session)
-        pid = program_pid(session)
+        pid = session.program_pid()
         session.keys("x")
         viewer = machine_rows("78:2d")
         session.wait_for(lambda: session.lines()[0] == viewer[0], what="the viewer")
@@ -126,13 +113,5 @@ def case_a_second_stop_gives_the_terminal_back_as_the_first():
         check(exit_code() == "rc=0", exit_code())
 
 
-def main():
-    case = globals()["case_" + sys.argv[2]]
-    with tempfile.TemporaryDirectory() as directory:
-        os.chdir(directory)
-        case()
-    print(f"{sys.argv[2]}: passed")
-
-
 if __name__ == "__main__":
-    main()
+    case_main.run(globals())

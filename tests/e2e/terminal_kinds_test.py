@@ -4,9 +4,8 @@ changes under the program. Usage: terminal_kinds_test.py BUILD_DIR CASE."""
 
 import os
 import re
-import sys
-import tempfile
 
+import case_main
 from client_view import client_view
 from e2e_test import (ANY_KEY, ESCAPE, PROGRAM, check, check_shows_machine_screen, finished, machine_screen,
                       run_program, wait_for_first_frame)
@@ -134,13 +133,5 @@ def case_the_colour_read_back_leaves_no_pen_behind():
     check(terminal.finish() == 0, "the exit code after Escape")
 
 
-def main():
-    case = globals()["case_" + sys.argv[2]]
-    with tempfile.TemporaryDirectory() as directory:
-        os.chdir(directory)
-        case()
-    print(f"{sys.argv[2]}: passed")
-
-
 if __name__ == "__main__":
-    main()
+    case_main.run(globals())

@@ -11,6 +11,7 @@ import time
 # end-to-end script imports this module, so this one line serves them all.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "terminal"))
 
+import processes
 from terminal_model import Cell, apply_sgr
 
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
@@ -73,16 +74,12 @@ class TmuxSession:
 
     def session_processes(self):
         """The processes of the session the pane's shell leads that have not ended."""
-        found = []
-        for entry in os.listdir("/proc"):
-            try:
-                with open(f"/proc/{entry}/stat") as f:
-                    fields = f.read().rsplit(") ", 1)[1].split()
-                if int(fields[3]) == self.shell and fields[0] != "Z":
-                    found.append(int(entry))
-            except (OSError, ValueError, IndexError):
-                continue
-        return found
+        return [p.pid for p in processes.processes() if p.session == self.shell and p.state != "Z"]
+
+    def program_pid(self, name="qvxnfo"):
+        """The program run from the pane's shell, however deep (GNU screen runs it in a
+        session of its own), if one runs."""
+        return processes.descendant_named(name, int(self.flag("pane_pid")))
 
     def end_session(self, kill, timeout=10.0):
         """Waits until the pane's session has no process left, killing them if `kill`:

@@ -16,6 +16,8 @@ import struct
 import termios
 import time
 
+from processes import process
+
 # What a terminal must answer: device attributes and status, mode, size and colour
 # requests. Output that holds none of these is given to the model only when someone
 # looks at it, so that modelling it does not delay the reading of what follows.
@@ -153,12 +155,8 @@ class PtyTerminal:
 
     def cpu_seconds(self, pid=None):
         """User and system time of the program (or of `pid`) so far; None once it has gone."""
-        try:
-            with open(f"/proc/{pid or self.pid}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-        except OSError:
-            return None
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        found = process(pid or self.pid)
+        return found.cpu_seconds if found else None
 
     def finish(self, timeout=5.0):
         """Reads what is left until the program ends; its exit code."""

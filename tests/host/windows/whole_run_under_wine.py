@@ -16,12 +16,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 sys.argv = [sys.argv[0], LINUX_BUILD]
 import e2e_test as e2e  # noqa: E402
 from tmux_session import TmuxSession  # noqa: E402
+from processes import processes  # noqa: E402
 
 WINE = os.environ.get("WINE", "/usr/lib/wine/wine64")
 PROGRAM = os.path.join(WINDOWS_BUILD, "qvxnfo.exe")
 CONSOLE_RUN = os.path.join(WINDOWS_BUILD, "tests", "host", "windows", "console_run.exe")
 IDLE_SECONDS = 2.0
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 # A person's keys as tmux names them and as the keyboard BIOS gives them. Wine turns
 # tmux's Home and End (ESC[1~, ESC[4~) into no key, so they are left out here.
@@ -60,15 +60,9 @@ def shows_row_0(session, keys):
 
 def program_cpu_seconds():
     """User and system time of the running qvxnfo.exe, as its wine process counts it."""
-    for entry in os.listdir("/proc"):
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                name, fields = f.read().split(") ", 1)
-        except (OSError, ValueError):
-            continue
-        if name.endswith("(qvxnfo.exe"):
-            values = fields.split()
-            return (int(values[11]) + int(values[12])) / CLOCK_TICKS
+    for found in processes():
+        if found.name == "qvxnfo.exe":
+            return found.cpu_seconds
     raise AssertionError("no qvxnfo.exe process")
 
 
