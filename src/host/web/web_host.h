@@ -20,7 +20,7 @@ class WebHost : public pc::Host {
   bool HasEnhancedKeyboard() const override { return true; }
   // Never asked for: the console is never redirected here.
   std::optional<std::uint8_t> ReadStdinByte() override { return std::nullopt; }
-  void WriteStdout(std::span<const std::uint8_t>) override {}
+  bool WriteStdout(std::span<const std::uint8_t>) override { return false; }  // nowhere to write
   void PumpKeys(pc::Keyboard& keyboard, Wait wait) override;
 
   // The last frame shown; the page keeps it.
