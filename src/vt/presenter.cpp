@@ -246,7 +246,9 @@ Presenter::CostedScroll Presenter::CheapestShift(const Scroll& changed, const Ro
 std::optional<Presenter::Scroll> Presenter::FindScroll() const {
   constexpr int kScrollCost = 12;  // the region, the scroll, the reset and a move, counted in cells
   const std::optional<Scroll> changed = ChangedRows();
-  if (!changed) return std::nullopt;
+  // A scrolling region spans two rows at least: a terminal ignores a narrower one
+  // and would scroll whatever region it had.
+  if (!changed || changed->top == changed->bottom) return std::nullopt;
   const RowHashes hashes = HashRows(*changed);
   const CostedScroll best = CheapestShift(*changed, hashes);
   const int in_place = ShiftedCost(*changed, hashes, 0, best.cost + kScrollCost + 1);

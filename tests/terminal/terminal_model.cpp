@@ -33,6 +33,7 @@ TerminalModel::TerminalModel(int columns, int rows, bool background_erase)
       region_bottom_(rows - 1) {}
 
 void TerminalModel::Resize(int columns, int rows) {
+  if (columns == columns_ && rows == rows_) return;  // told again of the size it has: nothing moves
   std::vector<ModelCell> cells(static_cast<std::size_t>(columns * rows));
   for (int row = 0; row < std::min(rows, rows_); ++row)
     for (int column = 0; column < std::min(columns, columns_); ++column) cells[row * columns + column] = at(row, column);

@@ -37,6 +37,7 @@ class TerminalModel {
   // The window changes size: what fits stays, and so does the pen. Where the cursor
   // goes is the terminal's own affair (some reflow, some clamp), so until the next
   // absolute move any move relative to it, or anything written at it, is a fault.
+  // The same size again changes nothing.
   void Resize(int columns, int rows);
 
   const ModelCell& at(int row, int column) const { return cells_[row * columns_ + column]; }
