@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 namespace vt {
@@ -20,23 +21,26 @@ constexpr int kDirectColours = 1 << 24;
 // What a terminal's number in its secondary device attributes says. The DEC model
 // numbers (0, 1, 24, 41, 65) are what most emulators of that family answer; the
 // others name one program.
+constexpr int kNever = std::numeric_limits<int>::max();
+
 struct KnownTerminal {
   int number;
-  bool background_erase;  // erased and scrolled-in cells take the pen's background
-  bool true_colour;       // takes 24-bit colour, though it cannot say so when asked
+  bool background_erase;   // erased and scrolled-in cells take the pen's background
+  int true_colour_since;   // the first version that takes 24-bit colour, though it
+                           // cannot say so when asked; kNever: none that is known
 };
 
 constexpr std::array<KnownTerminal, 8> kKnownTerminals = {{
-    // number  erase  24-bit
-    {0, true, false},   // VT100 class: alacritty and others
-    {1, true, false},   // VT220 class: konsole, kitty, older VTE and others
-    {24, false, true},  // mlterm: a scroll by the whole screen brings in its own colour; its
-                        // status report leaves 24-bit colours out
-    {41, true, false},  // xterm, whose status report tells its colours
-    {65, true, false},  // VTE
-    {83, false, false}, // GNU screen: erases in the terminal's own colours
-    {84, true, false},  // tmux
-    {85, true, false},  // urxvt
+    // number  erase  24-bit from version
+    {0, true, kNever},    // VT100 class: alacritty and others
+    {1, true, kNever},    // VT220 class: konsole, kitty, older VTE and others
+    {24, false, 0},       // mlterm: a scroll by the whole screen brings in its own colour; its
+                          // status report leaves 24-bit colours out
+    {41, true, kNever},   // xterm, whose status report tells its colours
+    {65, true, 3600},     // VTE, which numbers 0.36 (its first with 24-bit colour) 3600
+    {83, false, kNever},  // GNU screen: erases in the terminal's own colours
+    {84, true, kNever},   // tmux
+    {85, true, kNever},   // urxvt
 }};
 
 const KnownTerminal* Find(std::optional<int> number) {
@@ -82,7 +86,10 @@ void TerminalSurvey::Take(const TerminalReply& reply) {
       ++rounds_answered_;
       return;
     case Kind::kSecondaryAttributes:
-      if (!terminal_) terminal_ = reply.value;
+      if (!terminal_) {
+        terminal_ = reply.value;
+        terminal_version_ = reply.setting;
+      }
       return;
     case Kind::kPrivateMode:
       if (reply.value == kSynchronizedOutputMode && !mode_2026_) mode_2026_ = reply.setting;
@@ -154,7 +161,7 @@ ColourMode TerminalSurvey::colour_mode() const {
   if (colorterm_true_colour_ || rgb_taken_) return ColourMode::kTrueColour;
   if (answers_due()) return ColourModeOfEnvironment();  // what the terminal says is still to come
   const KnownTerminal* known = Find(terminal_);
-  if (known && known->true_colour) return ColourMode::kTrueColour;
+  if (known && terminal_version_ >= known->true_colour_since) return ColourMode::kTrueColour;
   const ColourMode named = ColourModeOfEnvironment();
   if (palette_named_) return std::max(named, ColourMode::kPalette256);
   return named;

@@ -54,6 +54,7 @@ class TerminalSurvey {
   bool follow_up_due_ = false;
   std::optional<int> device_class_;    // the first device attributes' first parameter
   std::optional<int> terminal_;        // the secondary device attributes' terminal number
+  int terminal_version_ = 0;           // and its version
   std::optional<int> mode_2026_;       // DECRPM's setting for synchronized output
   bool kitty_ = false;
   bool rgb_taken_ = false;        // the 24-bit colour came back as set, or 2^24 colours are named
