@@ -230,27 +230,33 @@ void WindowsHost::PumpKeys(pc::Keyboard& keyboard, Wait wait) {
   }
 }
 
-bool WindowsHost::FillStdinBuffer() {
-  stdin_buffer_.clear();
-  stdin_next_ = 0;
-  Present();  // the program is about to wait for its input
-  std::array<char, 4096> chunk{};
-  for (;;) {
-    DWORD read = 0;
-    if (ReadFile(stdin_, chunk.data(), static_cast<DWORD>(chunk.size()), &read, nullptr)) {
-      if (read == 0) return false;  // the end of the input
-      stdin_buffer_.assign(chunk.data(), read);
-      return true;
-    }
-    if (GetLastError() != ERROR_OPERATION_ABORTED) return false;  // a pipe's writer gone, or an error: its end
-    ServiceControlEvents(nullptr);
-  }
+// Whether a read of redirected input would return at once: a pipe says how much it
+// holds; a file or a device never keeps a reader waiting.
+bool WindowsHost::InputWaits() const {
+  if (GetFileType(stdin_) != FILE_TYPE_PIPE) return true;
+  DWORD available = 0;
+  return !PeekNamedPipe(stdin_, nullptr, 0, nullptr, &available, nullptr) || available > 0;
 }
 
 std::optional<std::uint8_t> WindowsHost::ReadStdinByte() {
   ServiceControlEvents(nullptr);
-  if (stdin_next_ == stdin_buffer_.size() && !FillStdinBuffer()) return std::nullopt;
-  return static_cast<std::uint8_t>(stdin_buffer_[stdin_next_++]);
+  // Input that never runs dry never waits: the screen still follows it now and then.
+  using Clock = std::chrono::steady_clock;
+  if (!InputWaits() || Clock::now() >= next_frame_) {
+    Present();
+    next_frame_ = Clock::now() + std::chrono::milliseconds(kRedirectedFrameMs);
+  }
+  for (;;) {
+    // One byte at a time: the bytes after the program's last key are not its own.
+    std::uint8_t byte = 0;
+    DWORD read = 0;
+    if (ReadFile(stdin_, &byte, 1, &read, nullptr)) {
+      if (read == 0) return std::nullopt;  // the end of the input
+      return byte;
+    }
+    if (GetLastError() != ERROR_OPERATION_ABORTED) return std::nullopt;  // a pipe's writer gone, or an error: its end
+    ServiceControlEvents(nullptr);
+  }
 }
 
 bool WindowsHost::WriteStdout(std::span<const std::uint8_t> bytes) {

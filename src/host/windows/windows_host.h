@@ -3,6 +3,7 @@
 // standard input and output, and the console given back on every way out.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -46,6 +47,7 @@ class WindowsHost : public pc::Host {
   // One idle key check's wait. Input and control events wake it early, so only how
   // often an idle process wakes depends on it.
   static constexpr DWORD kIdleWaitMs = 500;
+  static constexpr int kRedirectedFrameMs = 50;  // frames at most this often while input never waits
 
   void Present(bool notice = true);
   void Acquire();
@@ -58,7 +60,7 @@ class WindowsHost : public pc::Host {
   void WriteControls(const std::wstring& controls);
   void ReadKeys(pc::Keyboard& keyboard);
   void ServiceControlEvents(pc::Keyboard* keyboard);
-  bool FillStdinBuffer();
+  bool InputWaits() const;
 
   const pc::Machine* machine_ = nullptr;
   HANDLE input_ = INVALID_HANDLE_VALUE;   // CONIN$: the console's keys, whatever handle 0 is
@@ -80,8 +82,7 @@ class WindowsHost : public pc::Host {
   std::optional<COORD> cursor_at_;           // where the console's cursor was put last
   std::optional<bool> cursor_shown_;
   bool finished_ = false;
-  std::string stdin_buffer_;     // redirected input read ahead, handed out byte by byte
-  std::size_t stdin_next_ = 0;
+  std::chrono::steady_clock::time_point next_frame_{};  // redirected input: when the screen is next brought up to date
 };
 
 }  // namespace host
