@@ -12,6 +12,12 @@ Position Clamped(Position p) {
 
 void Video::SetCursorPosition(Position position) { cursor_ = Clamped(position); }
 
+bool Video::touched() const {
+  static const Video kAtPowerOn;
+  return cells_ != kAtPowerOn.cells_ || cursor_ != kAtPowerOn.cursor_ || shape_ != kAtPowerOn.shape_ ||
+         palette_loads_ != 0;
+}
+
 void Video::ScrollUp(int lines, Position top_left, Position bottom_right, std::uint8_t fill) {
   const Position top = Clamped(top_left);
   const Position bottom = Clamped(bottom_right);

@@ -61,11 +61,15 @@ class Video {
   const Cell& at(int row, int column) const { return cells_[row * kColumns + column]; }
   const std::array<Cell, kColumns * kRows>& cells() const { return cells_; }
 
+  // Whether anything has changed since power-on. Until then a host leaves the real
+  // screen as it was: a program that ends before it draws leaves no trace.
+  bool touched() const;
+
  private:
   std::array<Cell, kColumns * kRows> cells_{};
   Position cursor_{};
   CursorShape shape_{};
-  int palette_loads_ = 0;  // how often the palette was reset; the host need not care
+  int palette_loads_ = 0;  // how often the palette was reset
 };
 
 }  // namespace pc

@@ -65,12 +65,6 @@ void Presenter::SetBackgroundErase(bool erases_in_pen) {
   Repaint();
 }
 
-bool Presenter::Drawn(const pc::Video& video) {
-  static const pc::Video kUntouched;
-  return video.cells() != kUntouched.cells() || video.cursor() != kUntouched.cursor() ||
-         video.cursor_shape() != kUntouched.cursor_shape() || video.palette_loads() != 0;
-}
-
 void Presenter::Want(const pc::Video& video, bool notice) {
   notice_ = notice;
   wanted_ = video.cells();
@@ -402,7 +396,7 @@ void Presenter::Compose(const pc::Video& video, bool notice, std::string& out) {
 }
 
 void Presenter::Frame(const pc::Video& video, std::string& out) {
-  if (!acquired_ && !Drawn(video)) return;
+  if (!acquired_ && !video.touched()) return;
   std::string frame;
   frame.reserve(4096);  // a whole screen's worth, as a rule
   Compose(video, too_small(), frame);
@@ -413,7 +407,7 @@ void Presenter::Frame(const pc::Video& video, std::string& out) {
 }
 
 void Presenter::Leave(const pc::Video& video, std::uint8_t rendition, std::string& out) {
-  if (!acquired_ && !Drawn(video)) return;
+  if (!acquired_ && !video.touched()) return;
   if (wraps()) out += kBeginUpdate;
   Compose(video, /*notice=*/false, out);
   const pc::Position at = video.cursor();

@@ -128,7 +128,6 @@ class Presenter {
   void ShowCursor(bool shown, std::string& out);
   void Compose(const pc::Video& video, bool notice, std::string& out);
   bool wraps() const { return synchronized_ != false; }
-  static bool Drawn(const pc::Video& video);
 
   TerminalPen pen_;
   WindowSize size_;

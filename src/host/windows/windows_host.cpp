@@ -46,12 +46,6 @@ vt::WindowSize SizeOf(const SMALL_RECT& window) {
   return {window.Right - window.Left + 1, window.Bottom - window.Top + 1};
 }
 
-// Before the program has drawn anything at all, the console is left alone.
-bool Drawn(const pc::Video& video) {
-  static const pc::Video kUntouched;
-  return video.cells() != kUntouched.cells() || video.cursor() != kUntouched.cursor() ||
-         video.cursor_shape() != kUntouched.cursor_shape() || video.palette_loads() != 0;
-}
 }  // namespace
 
 WindowsHost::WindowsHost() {
@@ -172,7 +166,7 @@ void WindowsHost::RingBells() {
 void WindowsHost::Present(bool notice) {
   if (!screen_usable_ || !machine_) return;
   const pc::Video& video = machine_->video;
-  if (!acquired_ && !Drawn(video)) return;
+  if (!acquired_ && !video.touched()) return;  // the console is left alone
   if (!acquired_) Acquire();
   else FollowWindow();
   if (!screen_usable_) return;
