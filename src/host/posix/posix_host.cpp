@@ -31,6 +31,12 @@ std::string_view Environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
 }
+
+// Milliseconds from now to `deadline`, rounded up; 0 once it has passed.
+int MsUntil(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+  return static_cast<int>(std::max<decltype(left)>(left, 0));
+}
 }  // namespace
 
 PosixHost::PosixHost()
@@ -58,7 +64,7 @@ PosixHost::~PosixHost() {
   if (finished_) return;
   // The machine may be gone already: give back what needs no frame.
   if (screen_ && presenter_.acquired())
-    terminal_.WriteWithin(std::string(kGiveBackBytes) + std::string(KittyPop()), kGiveBackPatienceMs);
+    terminal_.WriteWithin(GiveBackBytes(), kGiveBackPatienceMs);
   raw_.Leave();
   signals::SetCrashRestore(-1, nullptr, {});
 }
@@ -72,11 +78,12 @@ void PosixHost::UpdateCrashRestore() {
     signals::SetCrashRestore(-1, nullptr, {});
     return;
   }
-  const std::string bytes = presenter_.acquired() ? std::string(kGiveBackBytes) + std::string(KittyPop()) : "";
-  signals::SetCrashRestore(terminal_.fd(), &raw_.found(), bytes);
+  signals::SetCrashRestore(terminal_.fd(), &raw_.found(), presenter_.acquired() ? GiveBackBytes() : "");
 }
 
 std::string_view PosixHost::KittyPop() const { return kitty_pushed_ ? kKittyPop : ""; }
+
+std::string PosixHost::GiveBackBytes() const { return std::string(kGiveBackBytes) + std::string(KittyPop()); }
 
 void PosixHost::RingBells(std::string& out) {
   const int bells = machine_->con.bells();
@@ -207,7 +214,7 @@ void PosixHost::WaitStdoutWritable() {
     int timeout_ms = -1;
     bool stuck = keys_from_terminal;
     if (keys_from_terminal && Clock::now() < stuck_at) {
-      timeout_ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(stuck_at - Clock::now()).count());
+      timeout_ms = MsUntil(stuck_at);
       stuck = false;
     }
     std::array<pollfd, 2> fds = {{{STDOUT_FILENO, POLLOUT, 0}, {stuck ? terminal_.fd() : -1, POLLIN, 0}}};
@@ -288,8 +295,7 @@ bool PosixHost::Deliver(pc::Keyboard* keyboard) {
 int PosixHost::WaitMs(Wait wait, Clock::time_point deadline) const {
   const int settle = decoder_.ms_until_settled();
   if (wait == Wait::kUntilKey) return settle;
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  const int brief = static_cast<int>(std::max<decltype(left)>(left, 0));
+  const int brief = MsUntil(deadline);
   return settle < 0 ? brief : std::min(settle, brief);
 }
 
@@ -318,8 +324,7 @@ void PosixHost::PumpKeys(pc::Keyboard& keyboard, Wait wait) {
 void PosixHost::AwaitAnswer() {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kReplyWaitMs);
   while (asked_ && survey_.answers_due() && terminal_.usable() && Clock::now() < deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    signals::WaitReadable(terminal_.fd(), static_cast<int>(std::max<decltype(left)>(left, 0)));
+    signals::WaitReadable(terminal_.fd(), MsUntil(deadline));
     ReadKeys();
     Deliver(nullptr);
   }
@@ -330,7 +335,7 @@ void PosixHost::Finish() {
   finished_ = true;
   if (screen_ && machine_ && terminal_.usable()) {
     AwaitAnswer();
-    const std::string give_back = std::string(kGiveBackBytes) + std::string(KittyPop());
+    const std::string give_back = GiveBackBytes();
     std::string out(KittyPop());
     kitty_pushed_ = false;
     presenter_.Leave(machine_->video, machine_->con.attribute(), out);

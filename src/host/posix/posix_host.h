@@ -72,6 +72,8 @@ class PosixHost : public pc::Host {
   void AwaitAnswer();
   int WaitMs(Wait wait, Clock::time_point deadline) const;
   std::string_view KittyPop() const;
+  // What gives the terminal back without a last frame: a crash's, or a lost program's.
+  std::string GiveBackBytes() const;
   void ServiceSignals();
   void Suspend();
   void Resume();

@@ -102,10 +102,15 @@ void Handle(int signal, void (*handler)(int), int flags) {
   sigaction(signal, &action, nullptr);
 }
 
+sigset_t Only(int signal) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  return set;
+}
+
 void Unblock(int signal) {
-  sigset_t just_this;
-  sigemptyset(&just_this);
-  sigaddset(&just_this, signal);
+  const sigset_t just_this = Only(signal);
   sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
 }
 
@@ -202,9 +207,7 @@ void TakeDefaultAction(int signal) {
 }
 
 void Stop(int signal) {
-  sigset_t just_this;
-  sigemptyset(&just_this);
-  sigaddset(&just_this, signal);
+  const sigset_t just_this = Only(signal);
   sigprocmask(SIG_BLOCK, &just_this, nullptr);
   Handle(signal, SIG_DFL, 0);
   // Pending from here on, so the kernel itself drops it should a SIGCONT come now;
@@ -218,9 +221,7 @@ void Stop(int signal) {
 }
 
 TtouHeldOff::TtouHeldOff() {
-  sigset_t ttou;
-  sigemptyset(&ttou);
-  sigaddset(&ttou, SIGTTOU);
+  const sigset_t ttou = Only(SIGTTOU);
   sigprocmask(SIG_BLOCK, &ttou, &before_);
 }
 
