@@ -7,6 +7,7 @@
 
 #include "host/windows/control_events.h"
 #include "host/windows/key_records.h"
+#include "pc/code_page_437.h"
 #include "pc/machine.h"
 #include "vt/cga_palette.h"
 
@@ -254,6 +255,11 @@ std::optional<std::uint8_t> WindowsHost::ReadStdinByte() {
 }
 
 bool WindowsHost::WriteStdout(std::span<const std::uint8_t> bytes) {
+  if (stdout_failed_) {
+    // All the program still writes here is its report of the failure.
+    report_.append(bytes.begin(), bytes.begin() + std::min(bytes.size(), kReportBytesMax - report_.size()));
+    return false;
+  }
   while (!bytes.empty()) {
     DWORD written = 0;
     const DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 16));
@@ -267,6 +273,7 @@ bool WindowsHost::WriteStdout(std::span<const std::uint8_t> bytes) {
     } else if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA) {
       throw pc::HostExit{};  // the reader has gone: nobody is left to tell
     } else {
+      stdout_failed_ = true;
       return false;
     }
   }
@@ -285,6 +292,24 @@ void WindowsHost::Finish() {
   }
   modes_.GiveBack();
   control_events::GivenBack();
+  ShowReport();
+}
+
+// On the console in its own glyphs once its modes are the user's, or on standard
+// error as the CP437 bytes the program wrote.
+void WindowsHost::ShowReport() {
+  if (report_.empty()) return;
+  if (output_ != INVALID_HANDLE_VALUE) {
+    std::wstring text;
+    for (const char byte : report_) {
+      const auto code = static_cast<std::uint8_t>(byte);
+      text += code < 0x80 ? static_cast<wchar_t>(code) : static_cast<wchar_t>(pc::kCp437Glyphs[code]);
+    }
+    DWORD written = 0;
+    if (WriteConsoleW(output_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) return;
+  }
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), report_.data(), static_cast<DWORD>(report_.size()), &written, nullptr);
 }
 
 }  // namespace host

@@ -35,12 +35,15 @@ class WindowsHost : public pc::Host {
   // Throw pc::HostExit when a control event ends the run (with SIGINT) or the
   // console is gone (with no signal).
   std::optional<std::uint8_t> ReadStdinByte() override;
-  // False when the output fails; a pipe whose reader has gone ends the run quietly.
+  // False when the output fails; what the program writes there afterwards (its
+  // report of the failure) is shown by Finish where a person sees it. A pipe whose
+  // reader has gone ends the run quietly.
   bool WriteStdout(std::span<const std::uint8_t> bytes) override;
   void PumpKeys(pc::Keyboard& keyboard, Wait wait) override;
 
   // The last frame without the size notice, the cursor at the machine's, and the
-  // console given back: modes, the cursor's look, the user's palette. Once.
+  // console given back: modes, the cursor's look, the user's palette; then the
+  // report an output that had failed could not take. Once.
   void Finish() override;
 
  private:
@@ -48,6 +51,7 @@ class WindowsHost : public pc::Host {
   // often an idle process wakes depends on it.
   static constexpr DWORD kIdleWaitMs = 500;
   static constexpr int kRedirectedFrameMs = 50;  // frames at most this often while input never waits
+  static constexpr std::size_t kReportBytesMax = 4096;  // kept of what a failed output still gets
 
   void Present(bool notice = true);
   void Acquire();
@@ -61,6 +65,7 @@ class WindowsHost : public pc::Host {
   void ReadKeys(pc::Keyboard& keyboard);
   void ServiceControlEvents(pc::Keyboard* keyboard);
   bool InputWaits() const;
+  void ShowReport();
 
   const pc::Machine* machine_ = nullptr;
   HANDLE input_ = INVALID_HANDLE_VALUE;   // CONIN$: the console's keys, whatever handle 0 is
@@ -83,6 +88,8 @@ class WindowsHost : public pc::Host {
   std::optional<bool> cursor_shown_;
   bool finished_ = false;
   std::chrono::steady_clock::time_point next_frame_{};  // redirected input: when the screen is next brought up to date
+  bool stdout_failed_ = false;   // a write to redirected output failed
+  std::string report_;           // what the program wrote there since: its report of the failure
 };
 
 }  // namespace host
