@@ -139,9 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         presenter.SetSynchronizedOutput(input.ConsumeBool());
         break;
       default: {  // a stop: the terminal is given back, the shell writes, the run continues
-        const auto rendition = input.ConsumeIntegral<std::uint8_t>();
         out.clear();
-        presenter.Leave(video, rendition, out);
+        presenter.Leave(video, out);
         terminal.Feed(out);
         CheckNoFault(terminal);
         Check(terminal.cursor_visible() && terminal.autowrap(), "the terminal not given back");
@@ -149,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(terminal.cursor_row() == std::min(at.row, std::min(window.rows, pc::Video::kRows) - 1) &&
                   terminal.cursor_column() == std::min(at.column, std::min(window.columns, pc::Video::kColumns) - 1),
               "the cursor not left at the machine's cursor");
-        Check(terminal.pen() == vt_test::PenOf(rendition, mode), "the console's rendition not taken");
+        Check(terminal.pen() == vt_test::Pen{}, "the pen not given back");
         terminal.Feed("\x1b[?7l\r\n[1]+  Stopped\r\n$ fg\r\n\x1b[?7h");
         presenter.Reacquire();
         break;

@@ -33,7 +33,7 @@ class ScriptedHost : public pc::Host {
  public:
   std::vector<pc::Video> waited_on;
 
-  void Attach(const pc::Machine& machine) override { machine_ = &machine; }
+  void Attach(const pc::Screen& screen) override { screen_.emplace(screen); }
   bool StdinIsConsole() const override { return true; }
   bool StdoutIsConsole() const override { return true; }
   bool HasEnhancedKeyboard() const override { return true; }
@@ -42,14 +42,14 @@ class ScriptedHost : public pc::Host {
   void PumpKeys(pc::Keyboard& keyboard, Wait wait) override {
     if (wait == Wait::kNo) return;
     if (keys_.empty()) throw std::runtime_error("the program waited for a key after the script's last");
-    waited_on.push_back(machine_->video);
+    waited_on.push_back(screen_->video());
     keyboard.Push(keys_.front());
     keys_.pop_front();
   }
   void Finish() override {}  // the last screen is dumped from the machine
 
  private:
-  const pc::Machine* machine_ = nullptr;
+  std::optional<pc::Screen> screen_;
   std::deque<pc::KeyEvent> keys_ = {{' ', 0x39}, {0x1B, 0x01}};  // Space, then Escape
 };
 

@@ -8,7 +8,8 @@
 // and the host never calls the program. The machine does no I/O of its own.
 //
 // Presenting. The host shows the machine's screen (the video cells, the cursor's
-// place, shape and visibility) on the real one. The program never pauses between
+// place, shape and visibility) on the real one, read through the Screen it is
+// handed and nothing else of the machine. The program never pauses between
 // the moments it waits, so what a person can see is what stands when it waits; the
 // host presents at exactly those moments:
 //   - in PumpKeys with Wait::kBriefly or Wait::kUntilKey, before it waits: the
@@ -17,6 +18,16 @@
 //   - in Finish, once at the end.
 // While it waits it may present again (a window resized, a process continued after
 // a stop), for the screen is the same. PumpKeys with Wait::kNo never presents.
+//
+// What is shown, on every host alike:
+//   - nothing at all until Video::touched(): a program that ends before it draws
+//     leaves the real screen as it was;
+//   - the cells at the top-left of the real window; the characters NUL (00h) and
+//     FFh show as blanks, as on the PC;
+//   - where the window is smaller than 80 x 24 (row 25 may go), what fits, and in
+//     its last row the size notice in bright white on red ("Window 60 x 20 is too
+//     small: needs 80 x 24"); the cursor only where it is visible and inside what
+//     is shown. The portable core composes this once (vt/composed_screen.h) for every host.
 //
 // Bells. The console driver counts the BELs written to it (Machine::con.bells(),
 // which only grows); the screen itself shows nothing for them. The host keeps the
@@ -45,6 +56,11 @@
 //     return pc::HostExit::kExitCode;
 //   }
 //
+// The end gives the real screen back as the user had it: the last frame stays, the
+// cursor shown at the machine's cursor, and the pen (the colours later text is
+// written in) the user's own again: a terminal's SGR 0, the console's attribute as it
+// was found. The cells already drawn keep their colours.
+//
 // The host's destructor runs once the machine is gone and must not reach it; when
 // Finish never ran (an exception that no one catches), it gives back what needs no
 // frame: the terminal's modes, the cursor shown.
@@ -54,10 +70,25 @@
 #include <optional>
 #include <span>
 
+#include "pc/console_driver.h"
+#include "pc/video.h"
+
 namespace pc {
 
 class Keyboard;
-struct Machine;
+
+// What a host may read of the machine, and all of it: the video (cells, cursor,
+// palette loads, touched()) and the count of BELs the console driver was written.
+class Screen {
+ public:
+  Screen(const Video& video, const ConsoleDriver& console) : video_(video), console_(console) {}
+  const Video& video() const { return video_; }
+  int bells() const { return console_.bells(); }  // only grows
+
+ private:
+  const Video& video_;
+  const ConsoleDriver& console_;
+};
 
 // The one type a host throws to end a run; every host and every entry share it, so
 // that what passes through the program is the same whoever runs it.
@@ -87,11 +118,10 @@ class Host {
   virtual bool HasEnhancedKeyboard() const = 0;
 
   // Called once, by the machine's constructor once all its parts are built, before
-  // any call below: the machine to present. It stays alive at that address until
-  // the entry's Finish has returned. The host only reads it (video cells, cursor,
-  // the console driver's bells and rendition) and fills its keyboard only through
+  // any call below: the screen to present. What it refers to stays alive until the
+  // entry's Finish has returned. The host fills the machine's keyboard only through
   // the Keyboard that PumpKeys is handed.
-  virtual void Attach(const Machine& machine) = 0;
+  virtual void Attach(const Screen& screen) = 0;
 
   // One byte of redirected standard input; nullopt at its end or on a read error,
   // which end the program normally. Presents before it waits for more input.
@@ -108,10 +138,10 @@ class Host {
 
   // Called by the entry, never by the machine: once the program has returned, or a
   // HostExit has reached the entry. The machine is still alive. Presents the last
-  // frame, rings the bells still due, and gives the terminal back as it was found:
-  // its modes and keyboard protocol restored, the cursor shown at the machine's
-  // cursor, the console driver's rendition as its colours, and no answer to a query
-  // of the host's left to reach the shell as typed text. Every wait in it is
+  // frame without the size notice, rings the bells still due, and gives the
+  // terminal back as it was found: its modes and keyboard protocol restored, the
+  // cursor shown at the machine's cursor, the pen the user's own, and no answer to a
+  // query of the host's left to reach the shell as typed text. Every wait in it is
   // bounded: what a terminal that has stopped reading or gone away does not take
   // is dropped. Throws nothing; a second call does nothing.
   virtual void Finish() = 0;

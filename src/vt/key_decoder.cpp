@@ -1,5 +1,6 @@
 #include "vt/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -99,11 +100,26 @@ void KeyDecoder::Feed(std::uint8_t byte) {
 
 void KeyDecoder::Tick(int elapsed_ms) {
   if (!WaitsOnTime() || elapsed_ms <= 0) return;
-  idle_ms_ = elapsed_ms >= kEscapeWaitMs - idle_ms_ ? kEscapeWaitMs : idle_ms_ + elapsed_ms;
-  if (idle_ms_ == kEscapeWaitMs) Settle();
+  idle_ms_ = elapsed_ms >= kSequenceWaitMs - idle_ms_ ? kSequenceWaitMs : idle_ms_ + elapsed_ms;
+  if (!answers_expected_ && idle_ms_ >= SettlesAfterMs()) Settle();
 }
 
-int KeyDecoder::ms_until_settled() const { return WaitsOnTime() ? kEscapeWaitMs - idle_ms_ : -1; }
+void KeyDecoder::ExpectAnswers(bool expected) {
+  answers_expected_ = expected;
+  if (!expected && WaitsOnTime() && idle_ms_ >= SettlesAfterMs()) Settle();
+}
+
+int KeyDecoder::ms_until_settled() const {
+  if (!WaitsOnTime() || answers_expected_) return -1;
+  return std::max(SettlesAfterMs() - idle_ms_, 0);
+}
+
+// A lone ESC, or one that only begins a control string, may be a key of its own
+// (Escape, Alt+P) and keeps the short wait; anything longer is no key yet.
+int KeyDecoder::SettlesAfterMs() const {
+  const bool lone = state_ == State::kEscape || (state_ == State::kString && string_empty_);
+  return lone ? kEscapeWaitMs : kSequenceWaitMs;
+}
 
 std::optional<pc::KeyEvent> KeyDecoder::TakeEvent() {
   if (events_.empty()) return std::nullopt;

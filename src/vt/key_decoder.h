@@ -15,10 +15,17 @@ namespace vt {
 
 class KeyDecoder {
  public:
-  // How long an ESC waits for the rest of a sequence before it counts as the Escape
-  // key (or an Alt prefix with nothing after it). Terminals write a sequence in one
-  // go, so its bytes arrive well inside this; a person cannot type two keys this fast.
+  // How long a lone ESC waits for the rest of a sequence before it counts as the
+  // Escape key (or an Alt prefix with nothing after it). Terminals write a sequence
+  // in one go, so its bytes arrive well inside this; a person cannot type two keys
+  // this fast. A link that splits a key right after its ESC by more than this (a
+  // slow ssh connection) makes it Escape and the rest typed keys.
   static constexpr int kEscapeWaitMs = 15;
+  // How long a sequence that has begun (ESC [, ESC O, a control string with text)
+  // waits for its end. No person types such a prefix and no key of the PC's is one,
+  // so waiting long costs a real key nothing; a link may split a key or an answer
+  // anywhere. As long as a terminal multiplexer's wait for the same.
+  static constexpr int kSequenceWaitMs = 500;
   // Of a control string's text, what is kept: every answer asked for fits.
   static constexpr std::size_t kMaxStringText = 256;
 
@@ -33,9 +40,13 @@ class KeyDecoder {
   // `elapsed_ms` passed with no byte. Once kEscapeWaitMs have passed since the last
   // byte, a pending ESC becomes its key and a cut-off sequence is dropped.
   void Tick(int elapsed_ms);
-  // -1 when no amount of waiting changes anything (nothing pending, or only part of a
-  // UTF-8 character, which only more bytes complete); else the milliseconds after
-  // which Tick settles what is pending (0: settle now).
+  // While the terminal's answers to questions are due, nothing settles by time: a
+  // lone ESC or a sequence's beginning may be an answer whose rest is on its way.
+  // Whoever asked bounds that wait and says when answers are no longer due.
+  void ExpectAnswers(bool expected);
+  // -1 when no amount of waiting changes anything (nothing pending, only part of a
+  // UTF-8 character, which only more bytes complete, or answers expected); else the
+  // milliseconds after which Tick settles what is pending (0: settle now).
   int ms_until_settled() const;
 
   // Decoded key events, oldest first.
@@ -73,6 +84,7 @@ class KeyDecoder {
   void Settle();
   void Emit(std::optional<pc::KeyEvent> event);
   bool WaitsOnTime() const;
+  int SettlesAfterMs() const;
 
   std::uint8_t erase_;              // 0x08 or 0x7F
   State state_ = State::kGround;
@@ -87,7 +99,8 @@ class KeyDecoder {
   int utf8_missing_ = 0;            // kUtf8: continuation bytes still to come
   char32_t utf8_smallest_ = 0;      // kUtf8: below this the encoding was too long
   bool utf8_alt_ = false;           // kUtf8: an ESC came first
-  int idle_ms_ = 0;                 // time since the last byte
+  int idle_ms_ = 0;                 // time since the last byte, up to kSequenceWaitMs
+  bool answers_expected_ = false;   // nothing settles by time
   std::deque<pc::KeyEvent> events_;
   std::deque<TerminalReply> replies_;
 };

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "vt/cursor_motion.h"
+#include "vt/composed_screen.h"
 #include "vt/glyphs.h"
 
 namespace vt {
@@ -17,9 +18,7 @@ constexpr std::string_view kAutowrapOn = "\x1b[?7h";
 constexpr std::string_view kCursorHidden = "\x1b[?25l";
 constexpr std::string_view kCursorShown = "\x1b[?25h";
 
-constexpr bool IsBlank(std::uint8_t character) { return character == ' ' || character == 0x00 || character == 0xFF; }
 static_assert(kUtf8Glyphs[0x00].view() == " " && kUtf8Glyphs[0xFF].view() == " ", "NUL and 0xFF draw as spaces");
-constexpr int Background(std::uint8_t attribute) { return (attribute >> 4) & 0x07; }
 
 // Four cells at a time, each group mixed on its own: no long chain of multiplies.
 std::uint64_t RowHash(const std::uint16_t* looks, int count) {
@@ -42,7 +41,6 @@ Presenter::Look Presenter::LookOf(pc::Cell cell) {
 int Presenter::visible_rows() const { return std::clamp(size_.rows, 0, pc::Video::kRows); }
 int Presenter::visible_columns() const { return std::clamp(size_.columns, 0, pc::Video::kColumns); }
 
-bool Presenter::too_small() const { return TooSmall(size_); }
 bool Presenter::fits_screen() const { return size_.columns <= pc::Video::kColumns && size_.rows <= pc::Video::kRows; }
 
 void Presenter::Resize(WindowSize size) {
@@ -66,16 +64,10 @@ void Presenter::SetBackgroundErase(bool erases_in_pen) {
 }
 
 void Presenter::Want(const pc::Video& video, bool notice) {
-  notice_ = notice;
-  wanted_ = video.cells();
-  if (notice) {
-    const std::string text = SizeNoticeText(size_);
-    for (int column = 0; column < pc::Video::kColumns; ++column) {
-      const auto index = static_cast<std::size_t>(column);
-      wanted_[At(visible_rows() - 1, column)] = {static_cast<std::uint8_t>(index < text.size() ? text[index] : ' '),
-                                                 kNoticeAttribute};
-    }
-  }
+  const ComposedScreen frame = ComposeScreen(video, size_, notice);
+  notice_ = frame.notice;
+  wanted_ = frame.cells;
+  cursor_wanted_ = frame.cursor_shown ? std::optional<pc::Position>(frame.cursor) : std::nullopt;
   for (int at = 0; at < kCells; ++at) wanted_looks_[at] = LookOf(wanted_[at]);
 }
 
@@ -373,16 +365,12 @@ void Presenter::ShowCursor(bool shown, std::string& out) {
   cursor_shown_ = shown;
 }
 
-void Presenter::PlaceCursor(const pc::Video& video, bool notice, std::string& out) {
-  const pc::Position at = video.cursor();
-  const int usable_rows = visible_rows() - (notice ? 1 : 0);
-  const bool inside = at.row < usable_rows && at.column < visible_columns();
-  const bool shown = video.cursor_visible() && inside;
-  if (shown) {
-    AppendCursorMove(cursor_, at, out);
-    cursor_ = at;
+void Presenter::PlaceCursor(std::string& out) {
+  if (cursor_wanted_) {
+    AppendCursorMove(cursor_, *cursor_wanted_, out);
+    cursor_ = *cursor_wanted_;
   }
-  ShowCursor(shown, out);
+  ShowCursor(cursor_wanted_.has_value(), out);
 }
 
 void Presenter::Compose(const pc::Video& video, bool notice, std::string& out) {
@@ -392,21 +380,21 @@ void Presenter::Compose(const pc::Video& video, bool notice, std::string& out) {
   if (background_erase_)
     if (const auto scroll = FindScroll()) ApplyScroll(*scroll, out);
   for (int row = 0; row < visible_rows(); ++row) DrawRow(row, out);
-  PlaceCursor(video, notice, out);
+  PlaceCursor(out);
 }
 
 void Presenter::Frame(const pc::Video& video, std::string& out) {
   if (!acquired_ && !video.touched()) return;
   std::string frame;
   frame.reserve(4096);  // a whole screen's worth, as a rule
-  Compose(video, too_small(), frame);
+  Compose(video, /*notice=*/true, frame);
   if (frame.empty()) return;
   if (wraps()) out += kBeginUpdate;
   out += frame;
   if (wraps()) out += kEndUpdate;
 }
 
-void Presenter::Leave(const pc::Video& video, std::uint8_t rendition, std::string& out) {
+void Presenter::Leave(const pc::Video& video, std::string& out) {
   if (!acquired_ && !video.touched()) return;
   if (wraps()) out += kBeginUpdate;
   Compose(video, /*notice=*/false, out);
@@ -415,7 +403,7 @@ void Presenter::Leave(const pc::Video& video, std::uint8_t rendition, std::strin
   cursor_.reset();
   ShowCursor(true, out);
   out += kAutowrapOn;
-  pen_.Select(rendition, out);
+  pen_.Reset(out);  // the shell's own colours for what comes after
   if (wraps()) out += kEndUpdate;
   acquired_ = false;
 }

@@ -50,9 +50,10 @@ class Presenter {
   // frame first moves what the terminal showed up into its scrollback.
   void Frame(const pc::Video& video, std::string& out);
   // Appends the bytes that give the terminal back after a last frame without the
-  // size notice: the cursor shown at the machine's cursor, autowrap on, the pen in
-  // `rendition`. Nothing when nothing was ever drawn.
-  void Leave(const pc::Video& video, std::uint8_t rendition, std::string& out);
+  // size notice: the cursor shown at the machine's cursor, autowrap on, the pen
+  // plain (SGR 0), so that the shell writes in the user's colours again. Nothing when
+  // nothing was ever drawn.
+  void Leave(const pc::Video& video, std::string& out);
 
   // Whether the terminal is in the run's modes (autowrap off) right now.
   bool acquired() const { return acquired_; }
@@ -80,7 +81,6 @@ class Presenter {
   static int At(int row, int column) { return row * pc::Video::kColumns + column; }
   int visible_rows() const;
   int visible_columns() const;
-  bool too_small() const;
   bool fits_screen() const;
   void Want(const pc::Video& video, bool notice);
   bool RowShown(int row, int shown_row) const;
@@ -124,7 +124,7 @@ class Presenter {
   std::string Rewrite(int row, int begin, int end) const;
   void MoveTo(pc::Position to, std::string& out);
   void DrawCell(int row, int column, std::string& out);
-  void PlaceCursor(const pc::Video& video, bool notice, std::string& out);
+  void PlaceCursor(std::string& out);
   void ShowCursor(bool shown, std::string& out);
   void Compose(const pc::Video& video, bool notice, std::string& out);
   bool wraps() const { return synchronized_ != false; }
@@ -140,6 +140,7 @@ class Presenter {
   std::array<Look, kCells> wanted_looks_{};
   bool notice_ = false;                          // the frame being composed ends in the notice
   std::optional<pc::Position> cursor_;           // the terminal's cursor; nullopt: not known
+  std::optional<pc::Position> cursor_wanted_;    // where the frame being composed shows it; nullopt: hidden
   std::optional<bool> cursor_shown_;             // nullopt: not known
 };
 

@@ -412,16 +412,17 @@ def case_earlier_text_goes_to_the_scrollback():
         check("earlier text" in session.text(history=True), "the earlier text was lost, not scrolled back")
 
 
-def case_shell_carries_on_in_the_consoles_colour():
+def case_shell_carries_on_in_its_own_colours():
+    """The pen is given back: what the shell writes next is in the terminal's own colours."""
     write_file("keys.txt", b"x\x1b")
     for truecolour in (False, True):
         environment = {"COLORTERM": "truecolor"} if truecolour else {}
         with TmuxSession("rendition", environment=environment) as session:
             session.type(f"clear; {PROGRAM} < keys.txt; echo after-the-run")
-            _, _, (row, _, _, rendition) = machine_screen(ANY_KEY, ESCAPE)
+            _, _, (row, _, _, _) = machine_screen(ANY_KEY, ESCAPE)
             session.wait_for(lambda: "after-the-run" in session.lines()[row], what="the shell's output")
             cell = session.cells()[row][0]
-            check((cell.fg, cell.bg, cell.blink) == colours(rendition, truecolour), f"shell output in {cell}")
+            check((cell.fg, cell.bg, cell.blink) == (None, None, False), f"shell output in {cell}")
 
 
 def case_no_terminal_under_setsid():

@@ -25,6 +25,7 @@ using pc::KeyEvent;
 using Kind = TerminalReply::Kind;
 
 constexpr int kWait = KeyDecoder::kEscapeWaitMs;
+constexpr int kSequenceWait = KeyDecoder::kSequenceWaitMs;
 
 std::vector<KeyEvent> Drain(KeyDecoder& decoder) {
   std::vector<KeyEvent> events;
@@ -39,7 +40,7 @@ std::vector<KeyEvent> Decode(std::string_view bytes, std::uint8_t erase, int pau
     decoder.Tick(pause_ms);
     decoder.Feed(static_cast<std::uint8_t>(byte));
   }
-  decoder.Tick(kWait);
+  decoder.Tick(kSequenceWait);
   return Drain(decoder);
 }
 
@@ -317,23 +318,52 @@ TEST(KeyDecoderTest, ALoneEscapeSettlesWhenTheWaitIsOver) {
   EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{{0x5B, 0x1A}, {0x41, 0x1E}}));
 }
 
-TEST(KeyDecoderTest, TheWaitRestartsWithEachByteOfASequence) {
+TEST(KeyDecoderTest, ABegunSequenceWaitsLongerThanALoneEscape) {
   KeyDecoder decoder;
   decoder.Feed(0x1B);
   decoder.Tick(kWait - 1);
   decoder.Feed('[');
-  EXPECT_EQ(decoder.ms_until_settled(), kWait);
-  decoder.Tick(kWait - 1);
-  decoder.Feed('B');
-  EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{{0xE0, 0x50}}));
+  EXPECT_EQ(decoder.ms_until_settled(), kSequenceWait);
+  decoder.Tick(kSequenceWait - 1);  // a link that held the rest back
+  decoder.Feed('6');
+  decoder.Tick(kSequenceWait - 1);
+  decoder.Feed('~');
+  EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{{0xE0, 0x51}}));
 
-  // A sequence the wait cuts off means nothing.
+  // A sequence the wait cuts off means nothing; ESC [ alone was Alt+[.
   decoder.Feed(0x1B);
   decoder.Feed('[');
   decoder.Feed('1');
-  decoder.Tick(kWait);
+  decoder.Tick(kSequenceWait);
   EXPECT_EQ(decoder.ms_until_settled(), -1);
   EXPECT_TRUE(Drain(decoder).empty());
+  decoder.Feed(0x1B);
+  decoder.Feed('[');
+  decoder.Tick(kSequenceWait - 1);
+  EXPECT_TRUE(Drain(decoder).empty());
+  decoder.Tick(1);
+  EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{{0x00, 0x1A}}));
+}
+
+TEST(KeyDecoderTest, WhileAnswersAreExpectedNothingSettlesByTime) {
+  KeyDecoder decoder;
+  decoder.ExpectAnswers(true);
+  decoder.Feed(0x1B);
+  EXPECT_EQ(decoder.ms_until_settled(), -1);
+  decoder.Tick(5000);
+  EXPECT_TRUE(Drain(decoder).empty());
+  // The rest of an answer, however late: no key at all.
+  for (char byte : std::string_view("[>41;379;0c")) decoder.Feed(static_cast<std::uint8_t>(byte));
+  EXPECT_TRUE(Drain(decoder).empty());
+  EXPECT_EQ(decoder.TakeReply()->kind, Kind::kSecondaryAttributes);
+
+  // An ESC still pending when answers stop being due was the Escape key, at once
+  // when its wait is over by then.
+  decoder.Feed(0x1B);
+  decoder.Tick(kWait);
+  EXPECT_TRUE(Drain(decoder).empty());
+  decoder.ExpectAnswers(false);
+  EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{{0x1B, 0x01}}));
 }
 
 TEST(KeyDecoderTest, PartOfAUtf8CharacterWaitsForItsRestWithoutATimeLimit) {

@@ -165,7 +165,7 @@ TEST_P(PresenterTest, NothingIsSentBeforeTheProgramDraws) {
   Start({80, 25});
   EXPECT_EQ(Frame(), "");
   std::string out;
-  presenter_.Leave(video_, 0x07, out);
+  presenter_.Leave(video_, out);
   EXPECT_EQ(out, "");
 }
 
@@ -441,13 +441,13 @@ TEST_P(PresenterTest, InAOneCellWindowTheLastFrameReplacesTheNotice) {
   Frame();
   ASSERT_EQ(terminal_.RowText(0), "W");
   std::string out;
-  presenter_.Leave(video_, 0x07, out);
+  presenter_.Leave(video_, out);
   terminal_.Feed(out);
   EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 1, 1), "");
   EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
 }
 
-TEST_P(PresenterTest, LeavingShowsTheCursorAtItsCellTurnsAutowrapOnAndTakesTheConsolesRendition) {
+TEST_P(PresenterTest, LeavingShowsTheCursorAtItsCellTurnsAutowrapOnAndGivesThePenBack) {
   Start({80, 25});
   video_.SetCursorShape({0x27, 0x07});
   video_.at(3, 3) = {'Q', 0x0F};
@@ -455,13 +455,13 @@ TEST_P(PresenterTest, LeavingShowsTheCursorAtItsCellTurnsAutowrapOnAndTakesTheCo
   video_.SetCursorPosition({19, 0});
   video_.SetCursorShape({6, 7});
   std::string out;
-  presenter_.Leave(video_, 0x1E, out);
+  presenter_.Leave(video_, out);
   terminal_.Feed(out);
   EXPECT_EQ(terminal_.cursor_row(), 19);
   EXPECT_EQ(terminal_.cursor_column(), 0);
   EXPECT_TRUE(terminal_.cursor_visible());
   EXPECT_TRUE(terminal_.autowrap());
-  EXPECT_EQ(terminal_.pen(), PenOf(0x1E, GetParam()));
+  EXPECT_EQ(terminal_.pen(), Pen{});  // the shell writes in the user's colours again
   EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
   EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
 }
@@ -471,7 +471,7 @@ TEST_P(PresenterTest, AfterLeavingTheNextFrameStartsOverAndRepaintsEverything) {
   video_.at(3, 3) = {'Q', 0x0F};
   Frame();
   std::string out;
-  presenter_.Leave(video_, 0x07, out);
+  presenter_.Leave(video_, out);
   terminal_.Feed(out);
   terminal_.Feed("\x1b[?7l\x1b[44m\r\n[1]+  Stopped   qvxnfo\r\n$ fg\r\n\x1b[?7h");
   const int scrolled = terminal_.lines_scrolled_off();

@@ -1,19 +1,20 @@
 // The host on a POSIX system: the machine's screen on the controlling terminal in
 // raw mode, keys from it, handles 0 and 1 on the real standard input and output, and
-// the terminal given back on every way out.
+// the terminal given back on every way out. What it says to the terminal and when is
+// the portable core's (vt::Conversation); this host opens, reads, writes, waits and
+// gives back.
 #pragma once
 
-#include <chrono>
-#include <deque>
+#include <optional>
 #include <string>
-#include <string_view>
 
-#include "vt/key_decoder.h"
-#include "vt/presenter.h"
-#include "vt/terminal_survey.h"
 #include "host/posix/raw_mode.h"
 #include "host/posix/terminal.h"
 #include "pc/host.h"
+#include "vt/clock.h"
+#include "vt/conversation.h"
+#include "vt/failed_output.h"
+#include "vt/frame_throttle.h"
 
 namespace host {
 
@@ -31,7 +32,7 @@ class PosixHost : public pc::Host {
   PosixHost& operator=(const PosixHost&) = delete;
   ~PosixHost() override;
 
-  void Attach(const pc::Machine& machine) override { machine_ = &machine; }
+  void Attach(const pc::Screen& screen) override { screen_.emplace(screen); }
   bool StdinIsConsole() const override { return stdin_is_terminal_; }
   bool StdoutIsConsole() const override { return stdout_is_terminal_; }
   bool HasEnhancedKeyboard() const override { return true; }
@@ -43,66 +44,43 @@ class PosixHost : public pc::Host {
   bool WriteStdout(std::span<const std::uint8_t> bytes) override;
   void PumpKeys(pc::Keyboard& keyboard, Wait wait) override;
 
-  // The last frame and the terminal given back: modes, cursor, autowrap, the kitty
-  // keyboard flags, and the console's rendition as the terminal's; then what the
-  // program wrote to an output that had failed, where a person sees it. Bounded
-  // waits only. Once.
+  // The answers still due read, the last frame, and the terminal given back: modes,
+  // cursor, autowrap, the kitty keyboard flags, the pen plain; then what the program
+  // wrote to an output that had failed, or why the terminal could not be used, where
+  // a person sees it. Bounded waits only. Once.
   void Finish() override;
 
  private:
-  // One idle key check's wait. Input, a signal and a pending Escape's settling wake
-  // it early, so only how often an idle process wakes depends on it.
-  static constexpr int kIdleWaitMs = 500;
-  static constexpr int kReplyWaitMs = 300;  // at the end, for the terminal's answers still due
   // A write to redirected output stuck this long lets the terminal's Ctrl+C end the run.
-  static constexpr int kStuckOutputMs = 1000;
+  static constexpr vt::Time kStuckOutput{1000};
   // At the end, how long the terminal may take nothing before the last frame is dropped.
   static constexpr int kGiveBackPatienceMs = 400;
-  static constexpr int kRedirectedFrameMs = 50;  // frames at most this often while input never waits
-  static constexpr std::size_t kReportBytesMax = 4096;  // kept of what a failed output still gets
 
-  using Clock = std::chrono::steady_clock;
-
+  bool presenting() const { return terminal_open_ && screen_ && terminal_.usable(); }
   void Present();
-  void AskAboutTerminal(std::string& out);
-  void ReadKeys();
-  bool Deliver(pc::Keyboard* keyboard);
-  void TakeReply(const vt::TerminalReply& reply);
-  void ApplySurvey();
-  void AwaitAnswer();
-  int WaitMs(Wait wait, Clock::time_point deadline) const;
-  std::string_view KittyPop() const;
-  // What gives the terminal back without a last frame: a crash's, or a lost program's.
-  std::string GiveBackBytes() const;
+  void Send();
+  void ReadArrived();
+  void WaitForTerminal(std::optional<vt::Time> until);
   void ServiceSignals();
   void Suspend();
   void Resume();
-  void RingBells(std::string& out);
-  void Send(std::string_view bytes);
   void UpdateCrashRestore();
   void WaitStdoutWritable();
-  void HoldTypedKeys();
+  void EndIfRefused();
   void ShowReport();
 
-  const pc::Machine* machine_ = nullptr;
+  std::optional<pc::Screen> screen_;
   Terminal terminal_;
   RawMode raw_;
-  vt::TerminalSurvey survey_;    // what the terminal can show, from its answers
-  vt::Presenter presenter_;
-  bool screen_ = false;          // the terminal is there and in raw mode: present on it
+  bool terminal_open_ = false;   // the terminal is there and in raw mode: present on it
   bool stdin_is_terminal_ = false;
   bool stdout_is_terminal_ = false;
-  bool stdout_failed_ = false;   // a write to redirected output failed: it takes nothing more
-  std::string report_;           // what the program wrote there after that: its report
+  std::optional<vt::Conversation> conversation_;  // once the terminal is open
+  vt::FrameThrottle throttle_;
+  vt::FailedOutput failed_output_;
+  std::string crash_restore_;    // what the crash path gives back, as last set
+  bool ended_by_signal_ = false;  // the run ends as a signal asked: the end waits for nothing
   bool finished_ = false;
-  int bells_rung_ = 0;           // of the console's BELs
-  vt::KeyDecoder decoder_;
-  Clock::time_point decoder_clock_;  // up to here the decoder has been told the time
-  bool asked_ = false;           // the start-up queries went out
-  bool kitty_ = false;           // the terminal speaks the kitty keyboard protocol
-  bool kitty_pushed_ = false;    // its disambiguated keys are on for this run
-  Clock::time_point next_frame_{};  // redirected input: when the screen is next brought up to date
-  std::deque<pc::KeyEvent> held_keys_;  // typed while the output was stuck, for the program
 };
 
 }  // namespace host

@@ -1,0 +1,199 @@
+#include "vt/conversation.h"
+
+#include <algorithm>
+
+namespace vt {
+
+namespace {
+constexpr std::string_view kKittyPush = "\x1b[>1u";  // Escape and Alt keys unambiguous
+constexpr std::string_view kKittyPop = "\x1b[<u";
+// A frame cut short closed, the pen plain, autowrap on, the cursor shown.
+constexpr std::string_view kGiveBack = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h";
+constexpr std::uint8_t kCtrlC = 0x03;
+
+bool NamedDumb(std::string_view term) { return term.empty() || term == "dumb"; }
+
+std::optional<Time> Earliest(std::optional<Time> a, std::optional<Time> b) {
+  if (!a) return b;
+  if (!b) return a;
+  return std::min(*a, *b);
+}
+}  // namespace
+
+Conversation::Conversation(const Terminal& terminal, Time now)
+    : keys_from_terminal_(terminal.keys_from_terminal),
+      named_dumb_(NamedDumb(terminal.term)),
+      survey_(terminal.term, terminal.colorterm),
+      presenter_(survey_.colour_mode(), terminal.size),
+      decoder_(terminal.erase_character),
+      clock_(now) {}
+
+void Conversation::Received(std::string_view bytes, Time at) {
+  Settle(at);  // the time that passed before they came
+  for (const char byte : bytes) decoder_.Feed(static_cast<std::uint8_t>(byte));
+  TakeReplies(at);
+  while (const auto event = decoder_.TakeEvent()) keys_.push_back(*event);
+}
+
+void Conversation::TimePassed(Time now) {
+  Settle(now);
+  while (const auto event = decoder_.TakeEvent()) keys_.push_back(*event);
+}
+
+void Conversation::Resized(WindowSize size) { presenter_.Resize(size); }
+
+void Conversation::Settle(Time now) {
+  if (now > clock_) {
+    const auto elapsed = std::min<Time::rep>((now - clock_).count(), KeyDecoder::kSequenceWaitMs);
+    decoder_.Tick(static_cast<int>(elapsed));
+    clock_ = now;
+  }
+  if (answers_awaited() && now >= *answer_deadline()) {
+    gave_up_ = true;
+    if (named_dumb_ && !round_trip_) refused_ = true;
+  }
+  decoder_.ExpectAnswers(answers_awaited());
+}
+
+bool Conversation::answers_awaited() const { return round_asked_ && survey_.answers_due() && !gave_up_; }
+
+std::optional<Time> Conversation::answer_deadline() const {
+  if (!round_asked_) return std::nullopt;
+  if (!round_trip_) return *first_asked_ + kFirstAnswerWithin;
+  return *round_asked_ + 2 * *round_trip_ + kAnswerSlack;
+}
+
+void Conversation::Ask(std::string_view questions, Time now) {
+  outbox_ += questions;
+  if (!first_asked_) first_asked_ = now;
+  round_asked_ = now;
+}
+
+void Conversation::TakeReplies(Time at) {
+  bool answered = false;
+  while (const auto reply = decoder_.TakeReply()) {
+    survey_.Take(*reply);
+    answered = true;
+  }
+  if (!answered) return;
+  if (first_asked_ && !round_trip_) round_trip_ = at - *first_asked_;
+  // Further questions only while the run goes on and the terminal keeps up: at the
+  // end nobody waits for their answers, and a terminal given up on is not asked more.
+  const std::string follow_up = ending_ || gave_up_ ? "" : survey_.TakeFollowUp();
+  if (!follow_up.empty()) {
+    Ask(follow_up, at);
+    presenter_.ForgetPen();  // they set a colour to read it back, and leave the pen plain
+  }
+  Apply(survey_);
+  if (survey_.kitty_keyboard() && !kitty_) {
+    kitty_ = true;
+    PushKeyboardMode();
+  }
+  decoder_.ExpectAnswers(answers_awaited());
+}
+
+// A change repaints the screen with the next frame.
+void Conversation::Apply(const TerminalSurvey& survey) {
+  if (const std::optional<bool> synchronized = survey.synchronized_output())
+    presenter_.SetSynchronizedOutput(*synchronized);
+  presenter_.SetColourMode(survey.colour_mode());
+  presenter_.SetBackgroundErase(survey.background_erase());
+}
+
+void Conversation::PushKeyboardMode() {
+  if (kitty_pushed_) return;
+  outbox_ += kKittyPush;
+  kitty_pushed_ = true;
+}
+
+// A terminal that names itself dumb is asked before anything is drawn, and drawn on
+// only once it has answered as one that can show the screen after all.
+bool Conversation::CanDraw(Time now) {
+  if (!named_dumb_ || round_trip_) return !refused_;
+  if (!keys_from_terminal_) {
+    refused_ = true;  // its answers could not be read: nothing can say otherwise
+  } else if (!first_asked_ && !ending_) {
+    survey_.Asked();
+    Ask(TerminalSurvey::kFirstQueries, now);
+    decoder_.ExpectAnswers(answers_awaited());
+  }
+  return false;
+}
+
+void Conversation::Present(const pc::Screen& screen, Time now) {
+  Settle(now);
+  if (!screen.video().touched() && !presenter_.acquired()) return;  // the terminal is left alone
+  if (!CanDraw(now)) return;
+  presenter_.Frame(screen.video(), outbox_);
+  if (presenter_.acquired()) outbox_.append(static_cast<std::size_t>(bells_.TakeDue(screen.bells())), '\a');
+  // Only once the screen is the program's, and only when keys come from the terminal,
+  // so that every answer is read back before the shell could see it.
+  if (!first_asked_ && keys_from_terminal_ && presenter_.acquired() && !ending_) {
+    survey_.Asked();
+    Ask(TerminalSurvey::kFirstQueries, now);
+    decoder_.ExpectAnswers(answers_awaited());
+  }
+}
+
+void Conversation::Stopped(const pc::Screen& screen) {
+  if (kitty_pushed_) outbox_ += kKittyPop;
+  kitty_pushed_ = false;
+  if (!named_dumb_ || round_trip_) presenter_.Leave(screen.video(), outbox_);
+}
+
+void Conversation::Continued(WindowSize size) {
+  if (kitty_) PushKeyboardMode();
+  // What the shell wrote meanwhile goes up into the scrollback; the screen is drawn anew.
+  presenter_.Reacquire();
+  presenter_.Resize(size);
+}
+
+void Conversation::Ending(Time now) {
+  Settle(now);
+  ending_ = true;
+}
+
+void Conversation::Leave(const pc::Screen& screen) {
+  if (kitty_pushed_) outbox_ += kKittyPop;
+  kitty_pushed_ = false;
+  if (named_dumb_ && !round_trip_) return;
+  const bool drawn = presenter_.acquired() || screen.video().touched();
+  presenter_.Leave(screen.video(), outbox_);
+  if (drawn) outbox_.append(static_cast<std::size_t>(bells_.TakeDue(screen.bells())), '\a');
+}
+
+std::optional<pc::KeyEvent> Conversation::TakeKey() {
+  if (keys_.empty()) return std::nullopt;
+  const pc::KeyEvent key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+bool Conversation::interrupt_typed() const {
+  return std::any_of(keys_.begin(), keys_.end(), [](const pc::KeyEvent& key) { return key.character == kCtrlC; });
+}
+
+std::string Conversation::TakeOutput() {
+  std::string out;
+  out.swap(outbox_);
+  return out;
+}
+
+std::optional<Time> Conversation::wake_at() const {
+  const int settle = decoder_.ms_until_settled();
+  const std::optional<Time> settled = settle < 0 ? std::nullopt : std::optional<Time>(clock_ + Time(settle));
+  return Earliest(settled, end_waits_until());
+}
+
+std::optional<Time> Conversation::end_waits_until() const {
+  return answers_awaited() ? answer_deadline() : std::nullopt;
+}
+
+std::string Conversation::GiveBackBytes() const {
+  if (!presenter_.acquired()) return "";
+  std::string bytes(kGiveBack);
+  if (kitty_pushed_) bytes += kKittyPop;
+  return bytes;
+}
+
+}  // namespace vt

@@ -1,0 +1,131 @@
+// The whole conversation with a terminal, for every host that drives one: the
+// questions asked at the start and their answers, the kitty keyboard handshake, the
+// keys, the frames and their bells, how long anything waits on time, and what the
+// end waits for. A push machine: bytes with the time they arrived, the time now, the
+// machine's screen and what the program asks go in; keys, bytes to send and the time
+// it next needs waking come out. It makes no system call and reads no clock.
+//
+// The bounds, and why:
+//   - The first answer is awaited kFirstAnswerWithin after the questions went out: a
+//     link of a second each way still answers inside it. A terminal that has said
+//     nothing by then is taken as silent and costs nothing more, the end included.
+//   - Once the terminal has answered, the round trip that took is its measure: the
+//     answers to a round are awaited for two round trips and kAnswerSlack after it
+//     was asked, for a link whose delay varies.
+//   - While answers are awaited, nothing the terminal sends settles by time: a lone
+//     ESC or a sequence begun may be an answer split by the link. A real Escape typed
+//     meanwhile acts at the latest when the answers are in or given up.
+//   - Otherwise a lone ESC settles after KeyDecoder::kEscapeWaitMs, a sequence begun
+//     after KeyDecoder::kSequenceWaitMs.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pc/host.h"
+#include "pc/keyboard.h"
+#include "vt/bell_count.h"
+#include "vt/clock.h"
+#include "vt/key_decoder.h"
+#include "vt/presenter.h"
+#include "vt/terminal_survey.h"
+#include "vt/window_size.h"
+
+namespace vt {
+
+class Conversation {
+ public:
+  static constexpr Time kFirstAnswerWithin{2000};
+  static constexpr Time kAnswerSlack{250};
+  // Said on standard error where the terminal names itself as one that cannot move
+  // the cursor or show colours, and nothing it answers says otherwise.
+  static constexpr std::string_view kDumbTerminal =
+      "the terminal (TERM=dumb or unset) cannot move the cursor or show colours; run qvxnfo in a terminal window";
+
+  // What the host found when it opened the terminal.
+  struct Terminal {
+    std::string_view term;                // $TERM
+    std::string_view colorterm;           // $COLORTERM
+    std::uint8_t erase_character = 0x7F;  // what its Backspace sends (termios VERASE)
+    bool keys_from_terminal = true;       // standard input is the terminal: its answers can be read
+    WindowSize size;
+  };
+
+  Conversation(const Terminal& terminal, Time now);
+
+  // Bytes the terminal sent, read at `at`.
+  void Received(std::string_view bytes, Time at);
+  // Time passed with nothing read; what waited on it is settled.
+  void TimePassed(Time now);
+  // The window has a new size: the next frame draws everything anew.
+  void Resized(WindowSize size);
+
+  // The frame that shows `screen` now, with its bells and, with the first frame,
+  // the questions: nothing when the terminal shows it already.
+  void Present(const pc::Screen& screen, Time now);
+  // A stop: the terminal is the shell's until Continued (cursor, autowrap, pen, the
+  // kitty keyboard flags given back).
+  void Stopped(const pc::Screen& screen);
+  // Continued in a window of `size`: the run's keyboard mode again, and the next
+  // frame draws everything anew, below what the shell wrote meanwhile.
+  void Continued(WindowSize size);
+  // The end is under way: no question is asked from here.
+  void Ending(Time now);
+  // The last frame and the bytes that give the terminal back.
+  void Leave(const pc::Screen& screen);
+
+  // Keys decoded, oldest first.
+  std::optional<pc::KeyEvent> TakeKey();
+  // Whether a Ctrl+C is among the keys not yet taken: where the program does not
+  // read them (its output stuck), that is the person's way out.
+  bool interrupt_typed() const;
+  // Bytes to send to the terminal, in order; taking them empties the outbox.
+  std::string TakeOutput();
+
+  // When time alone next changes something here; nullopt: only bytes will.
+  std::optional<Time> wake_at() const;
+  // Until when the end waits for answers still due; nullopt: for nothing.
+  std::optional<Time> end_waits_until() const;
+  // The terminal cannot show the screen: the run is to end with kDumbTerminal.
+  bool refused() const { return refused_; }
+  // What gives the terminal back without a last frame (a crash, a lost program):
+  // a frame cut short closed, the pen plain, autowrap on, the cursor shown, the
+  // keyboard mode popped. Empty while the terminal is the shell's.
+  std::string GiveBackBytes() const;
+
+  // For a host's own checks and a test's.
+  const TerminalSurvey& survey() const { return survey_; }
+  std::optional<Time> round_trip() const { return round_trip_; }
+
+ private:
+  bool answers_awaited() const;
+  std::optional<Time> answer_deadline() const;
+  void Ask(std::string_view questions, Time now);
+  void TakeReplies(Time at);
+  void Apply(const TerminalSurvey& survey);
+  void Settle(Time now);
+  bool CanDraw(Time now);
+  void PushKeyboardMode();
+
+  const bool keys_from_terminal_;
+  const bool named_dumb_;               // TERM says it shows nothing of ours
+  TerminalSurvey survey_;
+  Presenter presenter_;
+  KeyDecoder decoder_;
+  BellCount bells_;
+  Time clock_;                          // up to here the decoder has been told the time
+  std::optional<Time> first_asked_;     // when the first questions went out
+  std::optional<Time> round_asked_;     // when the latest round went out
+  std::optional<Time> round_trip_;      // from the first questions to the first answer
+  bool gave_up_ = false;                // answers still due are no longer awaited
+  bool ending_ = false;
+  bool refused_ = false;
+  bool kitty_ = false;                  // the terminal speaks the kitty keyboard protocol
+  bool kitty_pushed_ = false;           // its disambiguated keys are on right now
+  std::deque<pc::KeyEvent> keys_;
+  std::string outbox_;
+};
+
+}  // namespace vt
