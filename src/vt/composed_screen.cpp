@@ -1,6 +1,5 @@
 #include "vt/composed_screen.h"
 
-#include <algorithm>
 #include <string>
 
 #include "vt/size_notice.h"
@@ -10,8 +9,8 @@ namespace vt {
 ComposedScreen ComposeScreen(const pc::Video& video, WindowSize window, bool with_notice) {
   ComposedScreen frame;
   frame.cells = video.cells();
-  frame.rows = std::clamp(window.rows, 0, pc::Video::kRows);
-  frame.columns = std::clamp(window.columns, 0, pc::Video::kColumns);
+  frame.rows = VisibleRows(window);
+  frame.columns = VisibleColumns(window);
   frame.notice = with_notice && TooSmall(window) && frame.rows > 0;
   if (frame.notice) {
     const std::string text = SizeNoticeText(window);

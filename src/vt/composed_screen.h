@@ -4,6 +4,7 @@
 // cursor is shown.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -15,6 +16,10 @@ namespace vt {
 // NUL and FFh show as blanks, as the PC's character generator draws them.
 constexpr bool IsBlank(std::uint8_t character) { return character == ' ' || character == 0x00 || character == 0xFF; }
 constexpr int Background(std::uint8_t attribute) { return (attribute >> 4) & 0x07; }
+
+// Of the machine's rows and columns, how many a window of `window` shows.
+constexpr int VisibleRows(WindowSize window) { return std::clamp(window.rows, 0, pc::Video::kRows); }
+constexpr int VisibleColumns(WindowSize window) { return std::clamp(window.columns, 0, pc::Video::kColumns); }
 
 struct ComposedScreen {
   static constexpr int kCells = pc::Video::kColumns * pc::Video::kRows;

@@ -38,8 +38,8 @@ Presenter::Look Presenter::LookOf(pc::Cell cell) {
   return static_cast<Look>(cell.character << 8 | cell.attribute);
 }
 
-int Presenter::visible_rows() const { return std::clamp(size_.rows, 0, pc::Video::kRows); }
-int Presenter::visible_columns() const { return std::clamp(size_.columns, 0, pc::Video::kColumns); }
+int Presenter::visible_rows() const { return VisibleRows(size_); }
+int Presenter::visible_columns() const { return VisibleColumns(size_); }
 
 bool Presenter::fits_screen() const { return size_.columns <= pc::Video::kColumns && size_.rows <= pc::Video::kRows; }
 

@@ -1,13 +1,21 @@
 #include "host/web/web_host.h"
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 
 #include "host/web/page.h"
-#include "pc/machine.h"
+#include "pc/keyboard.h"
 #include "vt/cga_palette.h"
+#include "vt/key_wait.h"
 
 namespace host {
+
+namespace {
+vt::Time Now() {
+  return std::chrono::duration_cast<vt::Time>(std::chrono::steady_clock::now().time_since_epoch());
+}
+}  // namespace
 
 static_assert(sizeof(pc::Cell) == 2, "the page reads the cells as character and attribute bytes");
 static_assert(offsetof(vt::CgaColour, red) == 0 && offsetof(vt::CgaColour, green) == 1 &&
@@ -18,20 +26,18 @@ WebHost::WebHost() {
   web_set_palette(&vt::kCgaColours[0].red, static_cast<int>(vt::kCgaColours.size()), sizeof(vt::CgaColour));
 }
 
-void WebHost::Attach(const pc::Machine& machine) {
-  machine_ = &machine;
+void WebHost::Attach(const pc::Screen& screen) {
+  screen_.emplace(screen);
   decoder_ = vt::KeyDecoder();  // each run starts with nothing half-typed
-  bells_rung_ = 0;
+  bells_ = vt::BellCount();
 }
 
 void WebHost::Present() {
-  if (!machine_) return;
-  const pc::Video& video = machine_->video;
+  if (!screen_) return;
+  const pc::Video& video = screen_->video();
   web_present(&video.cells()[0].character, video.cursor().row, video.cursor().column, video.cursor_shape().start,
               video.cursor_shape().end);
-  const int bells = machine_->con.bells();
-  if (bells > bells_rung_) web_ring_bell(bells - bells_rung_);
-  bells_rung_ = bells;
+  if (const int due = bells_.TakeDue(screen_->bells()); due > 0) web_ring_bell(due);
 }
 
 // The page hands over one key's whole sequence at a time, so nothing is left for
@@ -41,7 +47,7 @@ void WebHost::TakeKeys(pc::Keyboard& keyboard) {
   std::array<std::uint8_t, kLongestKey> bytes{};
   for (int size; (size = web_take_key(bytes.data(), static_cast<int>(bytes.size()))) > 0;) {
     for (int i = 0; i < size; ++i) decoder_.Feed(bytes[static_cast<std::size_t>(i)]);
-    decoder_.Tick(vt::KeyDecoder::kEscapeWaitMs);
+    decoder_.Tick(vt::KeyDecoder::kSequenceWaitMs);
     while (const auto event = decoder_.TakeEvent()) keyboard.Push(*event);
     // A page asks the decoder nothing, so no answer is due; a stray one is no key.
     while (decoder_.TakeReply()) continue;
@@ -49,17 +55,12 @@ void WebHost::TakeKeys(pc::Keyboard& keyboard) {
 }
 
 void WebHost::PumpKeys(pc::Keyboard& keyboard, Wait wait) {
-  if (wait != Wait::kNo) Present();
-  TakeKeys(keyboard);
-  if (wait == Wait::kNo || keyboard.waiting() > 0) return;
-  if (wait == Wait::kBriefly) {
-    web_wait_for_key(kIdleWaitMs);
-    TakeKeys(keyboard);
-    return;
-  }
-  while (keyboard.waiting() == 0) {  // a key the decoder drops is no key
-    web_wait_for_key(-1);
-    TakeKeys(keyboard);
+  const vt::KeyWait key_wait(wait, Now());
+  if (key_wait.presents()) Present();
+  for (;;) {
+    TakeKeys(keyboard);  // a key the decoder drops is no key
+    if (key_wait.over(Now(), keyboard.waiting() > 0)) return;
+    web_wait_for_key(vt::TimeoutMs(key_wait.until(std::nullopt), Now()));
   }
 }
 

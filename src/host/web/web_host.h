@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "pc/host.h"
+#include "vt/bell_count.h"
 #include "vt/key_decoder.h"
 
 namespace host {
@@ -14,7 +16,7 @@ class WebHost : public pc::Host {
  public:
   WebHost();
 
-  void Attach(const pc::Machine& machine) override;
+  void Attach(const pc::Screen& screen) override;
   bool StdinIsConsole() const override { return true; }
   bool StdoutIsConsole() const override { return true; }
   bool HasEnhancedKeyboard() const override { return true; }
@@ -29,17 +31,14 @@ class WebHost : public pc::Host {
   void AwaitRunAgain();
 
  private:
-  // One idle key check's wait; a key ends it at once, so only how often an idle
-  // page wakes depends on it.
-  static constexpr int kIdleWaitMs = 500;
   static constexpr int kLongestKey = 16;  // bytes: the page sends no longer sequence
 
   void Present();
   void TakeKeys(pc::Keyboard& keyboard);
 
-  const pc::Machine* machine_ = nullptr;
+  std::optional<pc::Screen> screen_;
   vt::KeyDecoder decoder_;
-  int bells_rung_ = 0;  // of this run's console's BELs
+  vt::BellCount bells_;  // of this run's console's BELs
 };
 
 }  // namespace host

@@ -33,6 +33,9 @@ void ConsoleModes::Record(HANDLE input, HANDLE output) {
   CONSOLE_SCREEN_BUFFER_INFOEX info{};
   info.cbSize = sizeof info;
   has_palette_ = GetConsoleScreenBufferInfoEx(output, &info);
+  CONSOLE_SCREEN_BUFFER_INFO plain{};
+  has_attribute_ = GetConsoleScreenBufferInfo(output, &plain);
+  attribute_ = plain.wAttributes;
   for (std::size_t i = 0; i < palette_.size(); ++i) palette_[i] = info.ColorTable[i];
 }
 
@@ -49,6 +52,7 @@ void ConsoleModes::GiveBack() {
   if (!has_output_) return;
   SetConsoleMode(output_, output_mode_);
   SetConsoleCursorInfo(output_, &cursor_);
+  if (has_attribute_) SetConsoleTextAttribute(output_, attribute_);
   if (palette_loaded_) SetPalette(output_, palette_);
 }
 

@@ -1,5 +1,5 @@
-// The console as the program found it — the input and output modes, the cursor and
-// the palette — and the input mode keys are read in. Given back exactly, once, by
+// The console as the program found it — the input and output modes, the cursor, the
+// attribute text is written in, and the palette — and the input mode keys are read in. Given back exactly, once, by
 // whichever thread ends the run: main, the console's control handler, the crash
 // filter.
 #pragma once
@@ -30,7 +30,7 @@ class ConsoleModes {
   // `palette` in place of the user's for the rest of the run.
   void LoadPalette(const Palette& palette);
 
-  // The modes, the cursor and the palette as found. Any thread; only the first call
+  // The modes, the cursor, the text attribute and the palette as found. Any thread; only the first call
   // does anything.
   void GiveBack();
 
@@ -45,6 +45,8 @@ class ConsoleModes {
   DWORD input_mode_ = 0;
   DWORD output_mode_ = 0;
   CONSOLE_CURSOR_INFO cursor_{25, TRUE};
+  bool has_attribute_ = false;
+  WORD attribute_ = 0;           // what the shell writes in: its pen
   Palette palette_{};
   std::atomic<bool> palette_loaded_{false};
   std::atomic<bool> given_back_{false};

@@ -1,10 +1,9 @@
 #include "host/windows/console_screen.h"
 
 #include <algorithm>
-#include <string>
 
 #include "pc/code_page_437.h"
-#include "vt/size_notice.h"
+#include "vt/composed_screen.h"
 
 namespace host {
 
@@ -18,8 +17,7 @@ bool SameCell(const CHAR_INFO& a, const CHAR_INFO& b) {
 
 CHAR_INFO ConsoleCellOf(pc::Cell cell) {
   CHAR_INFO out{};
-  // NUL and 0xFF show as blank cells, as on every host.
-  const char32_t glyph = cell.character == 0x00 || cell.character == 0xFF ? U' ' : pc::kCp437Glyphs[cell.character];
+  const char32_t glyph = vt::IsBlank(cell.character) ? U' ' : pc::kCp437Glyphs[cell.character];
   out.Char.UnicodeChar = static_cast<WCHAR>(glyph);  // every CP437 glyph is in the BMP
   out.Attributes = static_cast<WORD>(cell.attribute & kColourBits);
   return out;
@@ -30,20 +28,13 @@ void ConsoleScreen::Resize(vt::WindowSize window) {
   known_ = false;
 }
 
-int ConsoleScreen::visible_rows() const { return std::clamp(window_.rows, 0, pc::Video::kRows); }
-int ConsoleScreen::visible_columns() const { return std::clamp(window_.columns, 0, pc::Video::kColumns); }
+int ConsoleScreen::visible_rows() const { return vt::VisibleRows(window_); }
+int ConsoleScreen::visible_columns() const { return vt::VisibleColumns(window_); }
 
 void ConsoleScreen::Compose(const pc::Video& video, bool notice) {
-  notice_ = notice && vt::TooSmall(window_) && visible_rows() > 0;
-  std::transform(video.cells().begin(), video.cells().end(), composed_.begin(), ConsoleCellOf);
-  if (!notice_) return;
-  const std::string text = vt::SizeNoticeText(window_);
-  const int row = visible_rows() - 1;
-  for (int column = 0; column < pc::Video::kColumns; ++column) {
-    const auto index = static_cast<std::size_t>(column);
-    const char glyph = index < text.size() ? text[index] : ' ';
-    composed_[row * pc::Video::kColumns + column] = ConsoleCellOf({static_cast<std::uint8_t>(glyph), vt::kSizeNoticeAttribute});
-  }
+  const vt::ComposedScreen screen = vt::ComposeScreen(video, window_, notice);
+  std::transform(screen.cells.begin(), screen.cells.end(), composed_.begin(), ConsoleCellOf);
+  cursor_shown_ = screen.cursor_shown;
 }
 
 bool ConsoleScreen::RowShown(int row) const {
@@ -64,12 +55,6 @@ std::vector<ConsoleScreen::Rows> ConsoleScreen::TakeChanges() {
   shown_ = composed_;
   known_ = true;
   return runs;
-}
-
-bool ConsoleScreen::CursorShown(const pc::Video& video) const {
-  const pc::Position at = video.cursor();
-  const int usable_rows = visible_rows() - (notice_ ? 1 : 0);
-  return video.cursor_visible() && at.row < usable_rows && at.column < visible_columns();
 }
 
 }  // namespace host

@@ -1,5 +1,5 @@
 // The machine's 80 x 25 cells as the Windows console holds them, at the top-left of
-// its window: what each cell becomes, the size notice where the window is too small,
+// its window: what each cell of the composed screen (vt/composed_screen.h) becomes,
 // and which rows differ from what the console shows.
 #pragma once
 
@@ -43,15 +43,16 @@ class ConsoleScreen {
   const CHAR_INFO* cells() const { return composed_.data(); }
   int visible_rows() const;
   int visible_columns() const;
-  // Whether the machine's cursor is to be shown: visible, and inside what is drawn.
-  bool CursorShown(const pc::Video& video) const;
+  // Whether the composed screen shows the machine's cursor: visible, and inside what
+  // is drawn above any notice.
+  bool cursor_shown() const { return cursor_shown_; }
 
  private:
   static constexpr int kCells = pc::Video::kColumns * pc::Video::kRows;
   bool RowShown(int row) const;
 
   vt::WindowSize window_;
-  bool notice_ = false;
+  bool cursor_shown_ = false;
   bool known_ = false;  // shown_ is what the console shows
   std::array<CHAR_INFO, kCells> composed_{};
   std::array<CHAR_INFO, kCells> shown_{};

@@ -7,9 +7,10 @@
 
 #include "host/windows/control_events.h"
 #include "host/windows/key_records.h"
-#include "pc/code_page_437.h"
-#include "pc/machine.h"
+#include "pc/keyboard.h"
 #include "vt/cga_palette.h"
+#include "vt/clock.h"
+#include "vt/key_wait.h"
 
 namespace host {
 
@@ -41,6 +42,10 @@ DWORD CursorSize(pc::CursorShape shape) {
   const int start = shape.start & 0x1F, end = shape.end & 0x1F;
   if (end < start) return 100;
   return static_cast<DWORD>(std::clamp((end - start + 1) * 100 / kScanLinesPerCell, 1, 100));
+}
+
+vt::Time Now() {
+  return std::chrono::duration_cast<vt::Time>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
 vt::WindowSize SizeOf(const SMALL_RECT& window) {
@@ -158,15 +163,13 @@ void WindowsHost::PlaceCursor(const pc::Video& video, bool shown) {
 }
 
 void WindowsHost::RingBells() {
-  const int bells = machine_->con.bells();
-  if (bells <= bells_rung_) return;
-  WriteControls(std::wstring(static_cast<std::size_t>(bells - bells_rung_), L'\a'));
-  bells_rung_ = bells;
+  const int due = bells_.TakeDue(screen_source_->bells());
+  if (due > 0) WriteControls(std::wstring(static_cast<std::size_t>(due), L'\a'));
 }
 
 void WindowsHost::Present(bool notice) {
-  if (!screen_usable_ || !machine_) return;
-  const pc::Video& video = machine_->video;
+  if (!screen_usable_ || !screen_source_) return;
+  const pc::Video& video = screen_source_->video();
   if (!acquired_ && !video.touched()) return;  // the console is left alone
   if (!acquired_) Acquire();
   else FollowWindow();
@@ -174,7 +177,7 @@ void WindowsHost::Present(bool notice) {
   LoadPalette(video);
   screen_.Compose(video, notice);
   Draw();
-  PlaceCursor(video, screen_.CursorShown(video));
+  PlaceCursor(video, screen_.cursor_shown());
   RingBells();
 }
 
@@ -202,45 +205,38 @@ void WindowsHost::ReadKeys(pc::Keyboard& keyboard) {
 
 void WindowsHost::PumpKeys(pc::Keyboard& keyboard, Wait wait) {
   ServiceControlEvents(&keyboard);
-  if (wait != Wait::kNo) Present();
   if (!keys_) {
+    if (wait != Wait::kNo) Present();
     if (wait == Wait::kUntilKey) throw pc::HostExit{};  // no key can ever come
     return;
   }
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kIdleWaitMs);
+  const vt::KeyWait key_wait(wait, Now());
   for (;;) {
     ReadKeys(keyboard);
     ServiceControlEvents(&keyboard);
-    if (resized_) Present();  // a new window size repaints while the program waits
-    if (wait == Wait::kNo || keyboard.waiting() > 0) return;
-    DWORD timeout = INFINITE;
-    if (wait == Wait::kBriefly) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0) return;
-      timeout = static_cast<DWORD>(left);
-    }
+    // Each time round: what the program drew, then what a new window size changed.
+    if (key_wait.presents()) Present();
+    if (key_wait.over(Now(), keyboard.waiting() > 0)) return;
+    const int timeout = vt::TimeoutMs(key_wait.until(std::nullopt), Now());
     const std::array<HANDLE, 2> handles{input_, control_events::wake()};
-    WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, timeout);
+    WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE,
+                           timeout < 0 ? INFINITE : static_cast<DWORD>(timeout));
   }
 }
 
-// Whether a read of redirected input would return at once: a pipe says how much it
-// holds; a file or a device never keeps a reader waiting.
-bool WindowsHost::InputWaits() const {
-  if (GetFileType(stdin_) != FILE_TYPE_PIPE) return true;
+// Whether a read of redirected input may keep the program waiting: a pipe that
+// holds nothing, or one that cannot say (a peek that fails), may; a file or a
+// device never keeps a reader waiting.
+bool WindowsHost::ReadMayWait() const {
+  if (GetFileType(stdin_) != FILE_TYPE_PIPE) return false;
   DWORD available = 0;
-  return !PeekNamedPipe(stdin_, nullptr, 0, nullptr, &available, nullptr) || available > 0;
+  return !PeekNamedPipe(stdin_, nullptr, 0, nullptr, &available, nullptr) || available == 0;
 }
 
 std::optional<std::uint8_t> WindowsHost::ReadStdinByte() {
   ServiceControlEvents(nullptr);
   // Input that never runs dry never waits: the screen still follows it now and then.
-  using Clock = std::chrono::steady_clock;
-  if (!InputWaits() || Clock::now() >= next_frame_) {
-    Present();
-    next_frame_ = Clock::now() + std::chrono::milliseconds(kRedirectedFrameMs);
-  }
+  if (throttle_.Due(Now(), ReadMayWait())) Present();
   for (;;) {
     // One byte at a time: the bytes after the program's last key are not its own.
     std::uint8_t byte = 0;
@@ -255,9 +251,8 @@ std::optional<std::uint8_t> WindowsHost::ReadStdinByte() {
 }
 
 bool WindowsHost::WriteStdout(std::span<const std::uint8_t> bytes) {
-  if (stdout_failed_) {
-    // All the program still writes here is its report of the failure.
-    report_.append(bytes.begin(), bytes.begin() + std::min(bytes.size(), kReportBytesMax - report_.size()));
+  if (failed_output_.failed()) {
+    failed_output_.Keep(bytes);  // all the program still writes here is its report of the failure
     return false;
   }
   while (!bytes.empty()) {
@@ -273,7 +268,7 @@ bool WindowsHost::WriteStdout(std::span<const std::uint8_t> bytes) {
     } else if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA) {
       throw pc::HostExit{};  // the reader has gone: nobody is left to tell
     } else {
-      stdout_failed_ = true;
+      failed_output_.Failed();
       return false;
     }
   }
@@ -286,7 +281,7 @@ void WindowsHost::Finish() {
   Present(/*notice=*/false);
   if (screen_usable_ && acquired_) {
     // The shell goes on where the machine's cursor is, inside the window.
-    const pc::Position at = machine_->video.cursor();
+    const pc::Position at = screen_source_->video().cursor();
     SetConsoleCursorPosition(output_, {static_cast<SHORT>(origin_.X + std::min(at.column, window_.columns - 1)),
                                        static_cast<SHORT>(origin_.Y + std::min(at.row, window_.rows - 1))});
   }
@@ -298,18 +293,18 @@ void WindowsHost::Finish() {
 // On the console in its own glyphs once its modes are the user's, or on standard
 // error as the CP437 bytes the program wrote.
 void WindowsHost::ShowReport() {
-  if (report_.empty()) return;
+  const std::string& report = failed_output_.report();
+  if (report.empty()) return;
   if (output_ != INVALID_HANDLE_VALUE) {
-    std::wstring text;
-    for (const char byte : report_) {
-      const auto code = static_cast<std::uint8_t>(byte);
-      text += code < 0x80 ? static_cast<wchar_t>(code) : static_cast<wchar_t>(pc::kCp437Glyphs[code]);
-    }
+    const std::string utf8 = failed_output_.ForTerminal();
+    std::wstring text(utf8.size(), L'\0');
+    text.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), static_cast<int>(text.size()))));
     DWORD written = 0;
     if (WriteConsoleW(output_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) return;
   }
   DWORD written = 0;
-  WriteFile(GetStdHandle(STD_ERROR_HANDLE), report_.data(), static_cast<DWORD>(report_.size()), &written, nullptr);
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), report.data(), static_cast<DWORD>(report.size()), &written, nullptr);
 }
 
 }  // namespace host

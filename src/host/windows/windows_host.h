@@ -3,16 +3,17 @@
 // standard input and output, and the console given back on every way out.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <windows.h>
 
 #include "host/windows/console_modes.h"
 #include "host/windows/console_screen.h"
 #include "pc/host.h"
 #include "pc/video.h"
+#include "vt/bell_count.h"
+#include "vt/failed_output.h"
+#include "vt/frame_throttle.h"
 #include "vt/window_size.h"
 
 namespace host {
@@ -24,7 +25,7 @@ class WindowsHost : public pc::Host {
   WindowsHost& operator=(const WindowsHost&) = delete;
   ~WindowsHost() override;
 
-  void Attach(const pc::Machine& machine) override { machine_ = &machine; }
+  void Attach(const pc::Screen& screen) override { screen_source_.emplace(screen); }
   bool StdinIsConsole() const override { return stdin_is_console_; }
   bool StdoutIsConsole() const override { return stdout_is_console_; }
   bool HasEnhancedKeyboard() const override { return true; }
@@ -41,18 +42,13 @@ class WindowsHost : public pc::Host {
   bool WriteStdout(std::span<const std::uint8_t> bytes) override;
   void PumpKeys(pc::Keyboard& keyboard, Wait wait) override;
 
-  // The last frame without the size notice, the cursor at the machine's, and the
-  // console given back: modes, the cursor's look, the user's palette; then the
-  // report an output that had failed could not take. Once.
+  // The last frame without the size notice and its bells, the cursor at the
+  // machine's, and the console given back: modes, the cursor's look, the text
+  // attribute the user had, the user's palette; then the report an output that had
+  // failed could not take. Once.
   void Finish() override;
 
  private:
-  // One idle key check's wait. Input and control events wake it early, so only how
-  // often an idle process wakes depends on it.
-  static constexpr DWORD kIdleWaitMs = 500;
-  static constexpr int kRedirectedFrameMs = 50;  // frames at most this often while input never waits
-  static constexpr std::size_t kReportBytesMax = 4096;  // kept of what a failed output still gets
-
   void Present(bool notice = true);
   void Acquire();
   void FollowWindow();
@@ -64,10 +60,10 @@ class WindowsHost : public pc::Host {
   void WriteControls(const std::wstring& controls);
   void ReadKeys(pc::Keyboard& keyboard);
   void ServiceControlEvents(pc::Keyboard* keyboard);
-  bool InputWaits() const;
+  bool ReadMayWait() const;
   void ShowReport();
 
-  const pc::Machine* machine_ = nullptr;
+  std::optional<pc::Screen> screen_source_;
   HANDLE input_ = INVALID_HANDLE_VALUE;   // CONIN$: the console's keys, whatever handle 0 is
   HANDLE output_ = INVALID_HANDLE_VALUE;  // CONOUT$: the console's screen, whatever handle 1 is
   HANDLE stdin_ = INVALID_HANDLE_VALUE;
@@ -83,13 +79,12 @@ class WindowsHost : public pc::Host {
   vt::WindowSize window_{};
   bool resized_ = false;         // a WINDOW_BUFFER_SIZE_EVENT came
   int palette_loads_ = 0;        // of the machine's
-  int bells_rung_ = 0;           // of the console driver's BELs
+  vt::BellCount bells_;
   std::optional<COORD> cursor_at_;           // where the console's cursor was put last
   std::optional<bool> cursor_shown_;
   bool finished_ = false;
-  std::chrono::steady_clock::time_point next_frame_{};  // redirected input: when the screen is next brought up to date
-  bool stdout_failed_ = false;   // a write to redirected output failed
-  std::string report_;           // what the program wrote there since: its report of the failure
+  vt::FrameThrottle throttle_;   // redirected input: when the screen is next brought up to date
+  vt::FailedOutput failed_output_;
 };
 
 }  // namespace host

@@ -92,11 +92,11 @@ TEST(ConsoleScreenTest, ASmallWindowShowsWhatFitsAndTheSizeNeededInItsLastRow) {
   EXPECT_EQ(RowText(screen, 19, static_cast<int>(notice.size())), std::wstring(notice.begin(), notice.end()));
   EXPECT_EQ(screen.cells()[19 * 80].Attributes, vt::kSizeNoticeAttribute);
   EXPECT_EQ(RowText(screen, 18, 1), L"x");
-  EXPECT_FALSE(screen.CursorShown(video));  // under the notice
+  EXPECT_FALSE(screen.cursor_shown());  // under the notice
   // The last frame goes without the notice: row 20 is the machine's again.
   screen.Compose(video, false);
   EXPECT_EQ(screen.TakeChanges(), (std::vector<Rows>{{19, 1}}));
-  EXPECT_TRUE(screen.CursorShown(video));
+  EXPECT_TRUE(screen.cursor_shown());
 }
 
 TEST(ConsoleScreenTest, TheCursorShowsOnlyWhereTheMachineShowsItInsideTheWindow) {
@@ -104,13 +104,13 @@ TEST(ConsoleScreenTest, TheCursorShowsOnlyWhereTheMachineShowsItInsideTheWindow)
   ConsoleScreen screen({80, 25});
   video.SetCursorPosition({24, 79});
   screen.Compose(video, true);
-  EXPECT_TRUE(screen.CursorShown(video));
+  EXPECT_TRUE(screen.cursor_shown());
   video.SetCursorShape({0x20, 0x07});
-  EXPECT_FALSE(screen.CursorShown(video));
+  EXPECT_FALSE(screen.cursor_shown());
   video.SetCursorShape({6, 7});
   screen.Resize({80, 24});  // row 25 may go: the screen fits without a notice, its cursor does not
   screen.Compose(video, true);
-  EXPECT_FALSE(screen.CursorShown(video));
+  EXPECT_FALSE(screen.cursor_shown());
 }
 
 }  // namespace
