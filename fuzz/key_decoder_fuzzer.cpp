@@ -1,5 +1,6 @@
-// Arbitrary bytes and pauses into the key decoder: it never crashes, every event is one
-// a PC keyboard's BIOS gives, and once the Escape wait has passed nothing waits on time.
+// Arbitrary bytes and pauses into the key decoder, answers expected or not: it never
+// crashes, every event is one a PC keyboard's BIOS gives, and once the longest wait
+// has passed nothing waits on time.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
@@ -52,15 +53,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider input(data, size);
   vt::KeyDecoder decoder(input.ConsumeBool() ? 0x08 : 0x7F);
   while (input.remaining_bytes() > 0) {
-    if (input.ConsumeBool()) {
-      decoder.Feed(input.ConsumeIntegral<std::uint8_t>());
-    } else {
-      const int pause = input.ConsumeIntegralInRange(-1, 2 * vt::KeyDecoder::kEscapeWaitMs);
-      decoder.Tick(pause);
-      if (pause >= vt::KeyDecoder::kEscapeWaitMs) Check(decoder.ms_until_settled() == -1);
+    switch (input.ConsumeIntegralInRange(0, 4)) {
+      case 0:
+        decoder.ExpectAnswers(input.ConsumeBool());
+        break;
+      case 1: {
+        const int pause = input.ConsumeIntegralInRange(-1, 2 * vt::KeyDecoder::kSequenceWaitMs);
+        decoder.Tick(pause);
+        if (pause >= vt::KeyDecoder::kSequenceWaitMs) Check(decoder.ms_until_settled() == -1);
+        break;
+      }
+      default:
+        decoder.Feed(input.ConsumeIntegral<std::uint8_t>());
+        break;
     }
     const int wait = decoder.ms_until_settled();
-    Check(wait >= -1 && wait <= vt::KeyDecoder::kEscapeWaitMs);
+    Check(wait >= -1 && wait <= vt::KeyDecoder::kSequenceWaitMs);
     while (auto event = decoder.TakeEvent()) Check(IsBiosEvent(*event));
     while (decoder.TakeReply()) {
     }

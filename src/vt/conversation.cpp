@@ -48,14 +48,19 @@ void Conversation::Settle(Time now) {
     decoder_.Tick(static_cast<int>(elapsed));
     clock_ = now;
   }
-  if (answers_awaited() && now >= *answer_deadline()) {
+  if (round_asked_ && !gave_up_ && survey_.answers_due() && now >= *answer_deadline()) {
     gave_up_ = true;
     if (named_dumb_ && !round_trip_) refused_ = true;
   }
   decoder_.ExpectAnswers(answers_awaited());
 }
 
-bool Conversation::answers_awaited() const { return round_asked_ && survey_.answers_due() && !gave_up_; }
+// Until the round's time is over, even once the survey has every answer it needs: a
+// link may double an answer, and the copy is on its way still.
+bool Conversation::answers_awaited() const {
+  if (!round_asked_ || gave_up_) return false;
+  return survey_.answers_due() || clock_ < *answer_deadline();
+}
 
 std::optional<Time> Conversation::answer_deadline() const {
   if (!round_asked_) return std::nullopt;
@@ -76,7 +81,8 @@ void Conversation::TakeReplies(Time at) {
     answered = true;
   }
   if (!answered) return;
-  if (first_asked_ && !round_trip_) round_trip_ = at - *first_asked_;
+  // Measured once the first round is answered whole: its pieces' spread counts too.
+  if (first_asked_ && !round_trip_ && !survey_.answers_due()) round_trip_ = at - *first_asked_;
   // Further questions only while the run goes on and the terminal keeps up: at the
   // end nobody waits for their answers, and a terminal given up on is not asked more.
   const std::string follow_up = ending_ || gave_up_ ? "" : survey_.TakeFollowUp();
@@ -182,11 +188,13 @@ std::string Conversation::TakeOutput() {
 std::optional<Time> Conversation::wake_at() const {
   const int settle = decoder_.ms_until_settled();
   const std::optional<Time> settled = settle < 0 ? std::nullopt : std::optional<Time>(clock_ + Time(settle));
-  return Earliest(settled, end_waits_until());
+  return Earliest(settled, answers_awaited() ? answer_deadline() : std::nullopt);
 }
 
+// For the answers still due alone: a copy a link might still bring is not worth
+// keeping a person waiting for.
 std::optional<Time> Conversation::end_waits_until() const {
-  return answers_awaited() ? answer_deadline() : std::nullopt;
+  return answers_awaited() && survey_.answers_due() ? answer_deadline() : std::nullopt;
 }
 
 std::string Conversation::GiveBackBytes() const {

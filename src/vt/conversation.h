@@ -9,9 +9,11 @@
 //   - The first answer is awaited kFirstAnswerWithin after the questions went out: a
 //     link of a second each way still answers inside it. A terminal that has said
 //     nothing by then is taken as silent and costs nothing more, the end included.
-//   - Once the terminal has answered, the round trip that took is its measure: the
+//   - Once the terminal has answered its first questions whole, the time that took
+//     is the link's round trip, its measure from then on: the
 //     answers to a round are awaited for two round trips and kAnswerSlack after it
-//     was asked, for a link whose delay varies.
+//     was asked, for a link whose delay varies; for that long even when they are
+//     all in, since a link may double them.
 //   - While answers are awaited, nothing the terminal sends settles by time: a lone
 //     ESC or a sequence begun may be an answer split by the link. A real Escape typed
 //     meanwhile acts at the latest when the answers are in or given up.
@@ -118,7 +120,7 @@ class Conversation {
   Time clock_;                          // up to here the decoder has been told the time
   std::optional<Time> first_asked_;     // when the first questions went out
   std::optional<Time> round_asked_;     // when the latest round went out
-  std::optional<Time> round_trip_;      // from the first questions to the first answer
+  std::optional<Time> round_trip_;      // from the first questions to the last of their answers
   bool gave_up_ = false;                // answers still due are no longer awaited
   bool ending_ = false;
   bool refused_ = false;

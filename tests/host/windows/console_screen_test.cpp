@@ -106,6 +106,7 @@ TEST(ConsoleScreenTest, TheCursorShowsOnlyWhereTheMachineShowsItInsideTheWindow)
   screen.Compose(video, true);
   EXPECT_TRUE(screen.cursor_shown());
   video.SetCursorShape({0x20, 0x07});
+  screen.Compose(video, true);
   EXPECT_FALSE(screen.cursor_shown());
   video.SetCursorShape({6, 7});
   screen.Resize({80, 24});  // row 25 may go: the screen fits without a notice, its cursor does not
