@@ -343,6 +343,10 @@ CASES = {
     "ctrl_c_ends_a_run_whose_output_is_stuck": Case(
         "{P} > stuck", setup=reader_that_never_reads, act=lambda s: (page_until_stuck(s), s.keys("C-c")),
         rc=130, within=2.0),
+    # An Escape typed first is Escape, not Alt with the Ctrl+C that comes seconds later.
+    "escape_then_ctrl_c_end_a_run_whose_output_is_stuck": Case(
+        "{P} > stuck", setup=reader_that_never_reads,
+        act=lambda s: (page_until_stuck(s), s.keys("Escape"), time.sleep(2), s.keys("C-c")), rc=130, within=2.0),
     "keys_typed_while_the_output_is_stuck_are_kept": Case(
         "{P} > stuck", setup=reader_that_never_reads, act=keep_a_key_typed_while_stuck,
         shows=[page_two_came_last]),

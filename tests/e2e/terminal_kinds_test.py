@@ -133,5 +133,33 @@ def case_the_colour_read_back_leaves_no_pen_behind():
     check(terminal.finish() == 0, "the exit code after Escape")
 
 
+XTERM_FIRST_ANSWERS = b"\x1b[>41;379;0c\x1b[?2026;0$y\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"
+
+
+def case_a_dumb_terminal_that_says_nothing_is_told_so_in_one_line():
+    """TERM=dumb (an editor's shell buffer) and no answer: no picture of escape
+    sequences, one line that says why, exit 1, the terminal given back."""
+    for term in ("dumb", ""):
+        terminal = PtyTerminal(PROGRAM, environment={"TERM": term})
+        code = terminal.finish(timeout=10.0)
+        output = bytes(terminal.output)
+        check(code == 1, f"TERM={term!r}: exit {code}")
+        check(b"\x1b[0;" not in output and b"\xe2\x96" not in output, f"TERM={term!r}: drawn: {output[:200]!r}")
+        lines = [line for line in output.split(b"\r\n") if line.strip()]
+        check(len(lines) == 1 and lines[0].endswith(b"run qvxnfo in a terminal window"), f"said {output!r}")
+
+
+def case_a_dumb_terminal_that_answers_is_drawn_on():
+    """A terminal that names itself dumb yet answers as xterm does: drawn as any other."""
+    terminal = PtyTerminal(PROGRAM, environment={"TERM": "dumb"})
+    terminal.read_until(b"\x1b[c")
+    terminal.send(XTERM_FIRST_ANSWERS)
+    terminal.read_until("\u2588".encode())  # a full block of the intro's picture
+    terminal.send(b"x")
+    terminal.read_quiet()
+    terminal.send(b"\x1b")
+    check(terminal.finish() == 0, "the exit code after Escape")
+
+
 if __name__ == "__main__":
     case_main.run(globals())
