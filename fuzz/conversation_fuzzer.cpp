@@ -1,6 +1,6 @@
 // The conversation with a terminal that answers over a link of any delay, its answers
 // cut anywhere and the pieces spread over any times within the bound the core keeps,
-// doubled or not, with the core woken at the times it asks for and at random ones:
+// doubled or not (a copy not cut right after an ESC), with the core woken at the times it asks for and at random ones:
 // no byte of a well-formed answer ever becomes a key, nothing is still awaited once
 // the end is over, and nothing is asked once the end has begun.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -59,7 +59,13 @@ class Link {
     const Time latest = at + delay_ + vt::Conversation::kAnswerSlack - 50ms;
     for (int copy = 0; copy < copies; ++copy) {
       for (std::size_t from = 0; from < answer.size();) {
-        const std::size_t piece = input_.ConsumeIntegralInRange<std::size_t>(1, answer.size() - from);
+        std::size_t piece = input_.ConsumeIntegralInRange<std::size_t>(1, answer.size() - from);
+        // A copy comes once all is in: cut right after its ESC, or a string's
+        // introducer, it is a key (see the bounds in vt/conversation.h).
+        if (copy > 0 && from + piece < answer.size() && answer[from + piece - 1] == '\x1b') ++piece;
+        if (copy > 0 && from + piece < answer.size() && piece >= 2 && answer[from + piece - 2] == '\x1b' &&
+            answer[from + piece - 1] == 'P')
+          ++piece;
         arrivals_.emplace(when, std::string(answer.substr(from, piece)));
         last_ = when;
         from += piece;

@@ -48,19 +48,14 @@ void Conversation::Settle(Time now) {
     decoder_.Tick(static_cast<int>(elapsed));
     clock_ = now;
   }
-  if (round_asked_ && !gave_up_ && survey_.answers_due() && now >= *answer_deadline()) {
+  if (answers_awaited() && now >= *answer_deadline()) {
     gave_up_ = true;
     if (named_dumb_ && !round_trip_) refused_ = true;
   }
   decoder_.ExpectAnswers(answers_awaited());
 }
 
-// Until the round's time is over, even once the survey has every answer it needs: a
-// link may double an answer, and the copy is on its way still.
-bool Conversation::answers_awaited() const {
-  if (!round_asked_ || gave_up_) return false;
-  return survey_.answers_due() || clock_ < *answer_deadline();
-}
+bool Conversation::answers_awaited() const { return round_asked_ && survey_.answers_due() && !gave_up_; }
 
 std::optional<Time> Conversation::answer_deadline() const {
   if (!round_asked_) return std::nullopt;
@@ -188,13 +183,11 @@ std::string Conversation::TakeOutput() {
 std::optional<Time> Conversation::wake_at() const {
   const int settle = decoder_.ms_until_settled();
   const std::optional<Time> settled = settle < 0 ? std::nullopt : std::optional<Time>(clock_ + Time(settle));
-  return Earliest(settled, answers_awaited() ? answer_deadline() : std::nullopt);
+  return Earliest(settled, end_waits_until());
 }
 
-// For the answers still due alone: a copy a link might still bring is not worth
-// keeping a person waiting for.
 std::optional<Time> Conversation::end_waits_until() const {
-  return answers_awaited() && survey_.answers_due() ? answer_deadline() : std::nullopt;
+  return answers_awaited() ? answer_deadline() : std::nullopt;
 }
 
 std::string Conversation::GiveBackBytes() const {

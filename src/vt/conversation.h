@@ -12,13 +12,16 @@
 //   - Once the terminal has answered its first questions whole, the time that took
 //     is the link's round trip, its measure from then on: the
 //     answers to a round are awaited for two round trips and kAnswerSlack after it
-//     was asked, for a link whose delay varies; for that long even when they are
-//     all in, since a link may double them.
+//     was asked, for a link whose delay varies.
 //   - While answers are awaited, nothing the terminal sends settles by time: a lone
 //     ESC or a sequence begun may be an answer split by the link. A real Escape typed
 //     meanwhile acts at the latest when the answers are in or given up.
 //   - Otherwise a lone ESC settles after KeyDecoder::kEscapeWaitMs, a sequence begun
-//     after KeyDecoder::kSequenceWaitMs.
+//     after KeyDecoder::kSequenceWaitMs. So an answer that comes once all are in (a
+//     copy a link made) is no key when it comes whole or cut after its ESC [, but
+//     one cut right after its ESC (or ESC P) by more than the short wait reads as
+//     Escape (or Alt+P): the price of an Escape typed early acting as soon as the
+//     answers are in.
 #pragma once
 
 #include <deque>

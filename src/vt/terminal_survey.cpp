@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace vt {
@@ -76,7 +77,9 @@ void TerminalSurvey::Take(const TerminalReply& reply) {
   using Kind = TerminalReply::Kind;
   switch (reply.kind) {
     case Kind::kDeviceAttributes:
-      if (rounds_answered_ == rounds_asked_) return;  // an answer to no question of this survey
+      // An answer to no question of this survey, or the end of the first answers
+      // again (a link that doubled them), which answers nothing asked later.
+      if (const bool copy = std::exchange(first_round_copy_, false); copy || rounds_answered_ == rounds_asked_) return;
       if (!device_class_) {
         device_class_ = reply.value;
         // Only where the terminal has said who it is too: one that answers with no
@@ -86,15 +89,18 @@ void TerminalSurvey::Take(const TerminalReply& reply) {
       ++rounds_answered_;
       return;
     case Kind::kSecondaryAttributes:
+      first_round_copy_ = rounds_answered_ > 0;
       if (!terminal_) {
         terminal_ = reply.value;
         terminal_version_ = reply.setting;
       }
       return;
     case Kind::kPrivateMode:
+      first_round_copy_ = rounds_answered_ > 0;
       if (reply.value == kSynchronizedOutputMode && !mode_2026_) mode_2026_ = reply.setting;
       return;
     case Kind::kKittyFlags:
+      first_round_copy_ = rounds_answered_ > 0;
       kitty_ = true;
       return;
     case Kind::kControlString:

@@ -51,6 +51,7 @@ class TerminalSurvey {
   bool colorterm_true_colour_;
   int rounds_asked_ = 0;
   int rounds_answered_ = 0;       // device attributes that came back
+  bool first_round_copy_ = false; // since the last device attributes, an answer only the first questions get
   bool follow_up_due_ = false;
   std::optional<int> device_class_;    // the first device attributes' first parameter
   std::optional<int> terminal_;        // the secondary device attributes' terminal number

@@ -36,12 +36,13 @@ struct Answering {
   Time latency = 0ms;
   std::vector<std::size_t> cuts;
   Time pause = 0ms;
+  int copies = 1;  // a link that doubles what it carries
 };
 
-Answering Link(Time latency, std::vector<std::size_t> cuts = {}, Time pause = 0ms) {
-  return {true, latency, std::move(cuts), pause};
+Answering Link(Time latency, std::vector<std::size_t> cuts = {}, Time pause = 0ms, int copies = 1) {
+  return {true, latency, std::move(cuts), pause, copies};
 }
-const Answering kSilent{false, 0ms, {}, 0ms};
+const Answering kSilent{false, 0ms, {}, 0ms, 1};
 
 // A run of the core as a host drives it: it wakes when bytes arrive and when the
 // core asks, and the terminal (a model of what it shows) answers over a link.
@@ -125,10 +126,16 @@ class LinkedRun {
     sent.push_back(bytes);
     terminal_.Feed(bytes);
     if (!answering_.answers) return;
-    if (bytes.find(TerminalSurvey::kFirstQueries) != std::string::npos)
-      Schedule(now_ + answering_.latency, kXtermFirst, answering_.cuts, answering_.pause);
-    if (bytes.find(TerminalSurvey::kColourQueries) != std::string::npos)
-      Schedule(now_ + answering_.latency, kXtermColours, answering_.cuts, answering_.pause);
+    for (int copy = 0; copy < answering_.copies; ++copy) {
+      if (bytes.find(TerminalSurvey::kFirstQueries) != std::string::npos) Answer(kXtermFirst);
+      if (bytes.find(TerminalSurvey::kColourQueries) != std::string::npos) Answer(kXtermColours);
+    }
+  }
+  // A link keeps the order of what it carries: a copy follows what it copies.
+  void Answer(std::string_view answer) {
+    const Time at = std::max(now_ + answering_.latency, answered_until_);
+    Schedule(at, answer, answering_.cuts, answering_.pause);
+    answered_until_ = at + answering_.pause * static_cast<int>(answering_.cuts.size());
   }
   void TakeKeys() {
     if (!program_reads) return;
@@ -142,6 +149,7 @@ class LinkedRun {
   pc::ConsoleDriver console_{video_};
   pc::Screen screen_{video_, console_};
   std::multimap<Time, std::string> arrivals_;
+  Time answered_until_ = 0ms;  // when the last answer's last piece arrives
   Time now_ = 0ms;
 };
 
@@ -166,6 +174,7 @@ const LinkCase kLinkCases[] = {
     {"cut after the ESC", Link(50ms, {1}, 100ms), {{3000ms, "x"}}, {kX}, 4000ms, 0ms},
     {"cut after ESC [", Link(50ms, {2}, 100ms), {{3000ms, "x"}}, {kX}, 4000ms, 0ms},
     {"late by 1.5 s", Link(1500ms), {{5000ms, "x"}}, {kX}, 6000ms, 0ms},
+    {"doubled, in pieces", Link(50ms, {3, 9, 20}, 30ms, 2), {{3000ms, "x"}}, {kX}, 4000ms, 0ms},
     // A person quicker than the link: the keys come first, in order, none lost.
     {"keys typed ahead of the answers", Link(400ms, kInPieces, 30ms), {{5ms, "x"}, {10ms, "\x1b"}}, {kX, kEscape},
      4000ms, 0ms},
