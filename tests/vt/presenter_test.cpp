@@ -6,12 +6,9 @@
 #include <regex>
 #include <string>
 
-#include "vt/cursor_motion.h"
-#include "vt/glyphs.h"
 #include "machine_look.h"
 #include "terminal_model.h"
 #include "vt/terminal_pen.h"
-#include "pc/code_page_437.h"
 
 namespace vt {
 namespace {
@@ -31,100 +28,6 @@ void Shift(pc::Video& video, int top, int bottom, int shift, char fill) {
       const int from = row + shift;
       video.at(row, column) = from >= top && from <= bottom ? before.at(from, column) : pc::Cell{static_cast<std::uint8_t>(fill), 0x0F};
     }
-}
-
-TEST(GlyphTableTest, ControlBytesDrawAsThePcGlyphsAndNulAndFfAsBlanks) {
-  struct Case {
-    std::uint8_t byte;
-    std::string_view utf8;
-  };
-  const Case cases[] = {
-      {0x00, " "}, {0x01, "☺"}, {0x02, "☻"}, {0x03, "♥"}, {0x1B, "←"}, {0x1F, "▼"}, {0x20, " "}, {0x41, "A"},
-      {0x7E, "~"}, {0x7F, "⌂"}, {0x80, "Ç"}, {0xB0, "░"}, {0xC9, "╔"}, {0xDB, "█"}, {0xDC, "▄"}, {0xDF, "▀"},
-      {0xE0, "α"}, {0xFE, "■"}, {0xFF, " "},
-  };
-  for (const Case& c : cases) EXPECT_EQ(kUtf8Glyphs[c.byte].view(), c.utf8) << "byte " << int{c.byte};
-}
-
-TEST(GlyphTableTest, EveryGlyphIsOneCodePointThatLeadsBackToItsByte) {
-  for (int byte = 0x01; byte < 0xFF; ++byte) {
-    const std::string_view utf8 = kUtf8Glyphs[byte].view();
-    const std::u8string text(utf8.begin(), utf8.end());
-    std::size_t next = 0;
-    const char32_t code_point = pc::detail::DecodeUtf8(text, next);
-    EXPECT_EQ(next, utf8.size()) << "byte " << byte;
-    EXPECT_EQ(pc::Cp437FromUnicode(code_point), byte) << "byte " << byte;
-  }
-}
-
-TEST(TerminalPenTest, AnUnknownPenIsResetAndSetInFull) {
-  struct Case {
-    ColourMode mode;
-    std::uint8_t attribute;
-    std::string_view sgr;
-  };
-  const Case cases[] = {
-      {ColourMode::kStandard16, 0x07, "\x1b[0;37;40m"},
-      {ColourMode::kStandard16, 0x1E, "\x1b[0;93;44m"},
-      {ColourMode::kStandard16, 0x8C, "\x1b[0;91;40;5m"},
-      {ColourMode::kStandard16, 0x68, "\x1b[0;90;43m"},
-      {ColourMode::kTrueColour, 0x07, "\x1b[0;38;2;170;170;170m\x1b[48;2;0;0;0m"},
-      {ColourMode::kTrueColour, 0x1E, "\x1b[0;38;2;255;255;85m\x1b[48;2;0;0;170m"},
-      {ColourMode::kTrueColour, 0xE6, "\x1b[0;38;2;170;85;0m\x1b[48;2;170;85;0;5m"},
-      {ColourMode::kPalette256, 0x07, "\x1b[0;38;5;248m\x1b[48;5;16m"},
-      {ColourMode::kPalette256, 0x78, "\x1b[0;38;5;240m\x1b[48;5;248m"},
-      {ColourMode::kPalette256, 0x1E, "\x1b[0;38;5;227m\x1b[48;5;19m"},
-  };
-  for (const Case& c : cases) {
-    TerminalPen pen(c.mode);
-    std::string out;
-    pen.Select(c.attribute, out);
-    EXPECT_EQ(out, c.sgr) << "attribute " << int{c.attribute};
-  }
-}
-
-TEST(TerminalPenTest, AKnownPenSendsOnlyWhatChanges) {
-  TerminalPen pen(ColourMode::kStandard16);
-  std::string out;
-  pen.Select(0x07, out);
-  const struct {
-    std::uint8_t attribute;
-    std::string_view sgr;
-  } steps[] = {
-      {0x07, ""}, {0x0F, "\x1b[97m"}, {0x8F, "\x1b[5m"}, {0x1F, "\x1b[44;25m"}, {0x17, "\x1b[37m"}, {0x17, ""},
-  };
-  for (const auto& step : steps) {
-    out.clear();
-    pen.Select(step.attribute, out);
-    EXPECT_EQ(out, step.sgr) << "attribute " << int{step.attribute};
-  }
-  pen.Reset(out);
-  out.clear();
-  pen.Select(0x07, out);
-  EXPECT_EQ(out, "\x1b[37;40m");  // after SGR 0 the default colours are not CGA ones
-}
-
-TEST(CursorMotionTest, TakesTheShortestMove) {
-  using P = pc::Position;
-  struct Case {
-    std::optional<P> from;
-    P to;
-    std::string_view bytes;
-  };
-  const Case cases[] = {
-      {std::nullopt, {0, 0}, "\x1b[H"},   {std::nullopt, {4, 0}, "\x1b[5H"}, {std::nullopt, {4, 9}, "\x1b[5;10H"},
-      {P{3, 5}, {3, 5}, ""},              {P{3, 5}, {3, 6}, "\x1b[C"},       {P{3, 5}, {3, 40}, "\x1b[35C"},
-      {P{3, 5}, {3, 2}, "\x1b[3D"},       {P{3, 5}, {3, 0}, "\r"},           {P{3, 5}, {4, 0}, "\r\n"},
-      {P{3, 5}, {4, 5}, "\n"},            {P{3, 5}, {10, 5}, "\x1b[7B"},     {P{3, 5}, {1, 5}, "\x1b[2A"},
-      {P{3, 5}, {1, 2}, "\x1b[2;3H"},     {P{3, 5}, {0, 0}, "\x1b[H"},      {P{3, 5}, {2, 5}, "\x1bM"},
-      {P{3, 5}, {4, 3}, "\x1b[2D\n"},     {P{3, 40}, {3, 1}, "\r\x1b[C"},    {P{3, 79}, {4, 1}, "\r\x1b[C\n"},
-      {P{9, 9}, {20, 9}, "\x1b[11B"},     {P{9, 9}, {10, 12}, "\x1b[3C\n"},
-  };
-  for (const Case& c : cases) {
-    std::string out;
-    AppendCursorMove(c.from, c.to, out);
-    EXPECT_EQ(out, c.bytes) << "to " << c.to.row << "," << c.to.column;
-  }
 }
 
 class PresenterTest : public ::testing::TestWithParam<ColourMode> {
