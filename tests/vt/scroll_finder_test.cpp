@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "sample_document.h"
+
 namespace vt {
 namespace {
 
@@ -35,21 +37,9 @@ struct Grid {
   }
 };
 
-// Line `line` of a document: words of its own, as long as most of a row.
-std::string DocumentLine(int line) {
-  std::minstd_rand random(static_cast<unsigned>(line) + 1);
-  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-  std::string text(static_cast<std::size_t>(pick(0, 4)), ' ');
-  for (const int length = pick(40, 76); static_cast<int>(text.size()) < length;) {
-    for (int letters = pick(1, 9); letters > 0; --letters) text += static_cast<char>(pick('a', 'z'));
-    text += ' ';
-  }
-  return text.substr(0, 78);
-}
-
 // Rows top..bottom show a document from its line `first` on, as a text viewer does.
 void Document(Grid& grid, int top, int bottom, int first, int column = 0) {
-  for (int row = top; row <= bottom; ++row) grid.Text(row, DocumentLine(first + row - top), column);
+  for (int row = top; row <= bottom; ++row) grid.Text(row, vt_test::DocumentLine(first + row - top), column);
 }
 
 struct Screens {
