@@ -32,7 +32,8 @@ struct Grid {
     for (int row = top; row <= bottom; ++row)
       for (int column = 0; column < kColumns; ++column) {
         const int from = row + shift;
-        looks[row * kColumns + column] = from >= top && from <= bottom ? before[from * kColumns + column] : LookOf(fill);
+        const bool kept = from >= top && from <= bottom;
+        looks[row * kColumns + column] = kept ? before[from * kColumns + column] : LookOf(fill);
       }
   }
 };
@@ -47,6 +48,15 @@ struct Screens {
   Grid shown;
 };
 
+// Rows 0..bottom show the document from line `shown_first` on and are wanted from
+// line `wanted_first` on.
+std::function<void(Screens&)> DocumentMoved(int bottom, int shown_first, int wanted_first) {
+  return [=](Screens& s) {
+    Document(s.shown, 0, bottom, shown_first);
+    Document(s.wanted, 0, bottom, wanted_first);
+  };
+}
+
 struct Case {
   const char* what;
   std::function<void(Screens&)> draw;
@@ -57,32 +67,10 @@ struct Case {
 
 TEST(ScrollFinderTest, FindsTheScrollThatLeavesLeastToDrawOrNone) {
   const Case cases[] = {
-      {"nothing changed",
-       [](Screens& s) {
-         Document(s.shown, 0, 22, 0);
-         Document(s.wanted, 0, 22, 0);
-       },
-       std::nullopt},
-      {"a document scrolled up by a line above a status row",
-       [](Screens& s) {
-         Document(s.shown, 0, 22, 10);
-         Document(s.wanted, 0, 22, 11);
-         s.shown.Text(23, "status");
-         s.wanted.Text(23, "status");
-       },
-       Scroll{0, 22, 1}},
-      {"a document scrolled down by a line",
-       [](Screens& s) {
-         Document(s.shown, 0, 22, 10);
-         Document(s.wanted, 0, 22, 9);
-       },
-       Scroll{0, 22, -1}},
-      {"a document scrolled up by three lines",
-       [](Screens& s) {
-         Document(s.shown, 0, 22, 10);
-         Document(s.wanted, 0, 22, 13);
-       },
-       Scroll{0, 22, 3}},
+      {"nothing changed", DocumentMoved(22, 0, 0), std::nullopt},
+      {"a document scrolled up by a line above rows that stay", DocumentMoved(22, 10, 11), Scroll{0, 22, 1}},
+      {"a document scrolled down by a line", DocumentMoved(22, 10, 9), Scroll{0, 22, -1}},
+      {"a document scrolled up by three lines", DocumentMoved(22, 10, 13), Scroll{0, 22, 3}},
       {"a region inside a frame, the frame's rows and the rows beside it kept",
        [](Screens& s) {
          for (Grid* grid : {&s.shown, &s.wanted}) {
@@ -138,11 +126,7 @@ TEST(ScrollFinderTest, FindsTheScrollThatLeavesLeastToDrawOrNone) {
       {"only the notice's row changed",
        [](Screens& s) { s.wanted.Text(19, "Window 60 x 20 is too small: needs 80 x 24", 0, 0x4F); },
        std::nullopt, 19, 60},
-      {"a document scrolled by a page: the two rows it keeps are moved, not drawn",
-       [](Screens& s) {
-         Document(s.shown, 0, 22, 10);
-         Document(s.wanted, 0, 22, 31);
-       },
+      {"a document scrolled by a page: the two rows it keeps are moved, not drawn", DocumentMoved(22, 10, 31),
        Scroll{0, 22, 21}},
       {"what lies right of the window is not compared",
        [](Screens& s) {
