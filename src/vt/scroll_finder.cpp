@@ -17,9 +17,9 @@ constexpr int kRows = pc::Video::kRows;
 // scroll by one row (3, "\x1b[S") and the whole window again (3, "\x1b[r"). Two-digit
 // rows and longer shifts add up to 4 bytes, little beside the rows a scroll saves.
 constexpr int kScrollCost = 12;
-// A run of blanks to draw is erased when long: what that sends, an erase (3 to 5
-// bytes, "\x1b[K" or "\x1b[30X") and often the move past it, bounds the run's cost
-// however long the run is.
+// A run of blanks to draw is erased when long, so that it costs no more than the
+// erase however long it is: between the erase that ends a row (3 bytes, "\x1b[K")
+// and one within it with the move past it (8 to 10, "\x1b[30X\x1b[30C").
 constexpr int kErasedRunCost = 6;
 // The shifts most rows vote for that are tried. A scroll of one block of text wins
 // the vote by far; rows that repeat (blank lines, rules) and a second region moved
@@ -32,8 +32,9 @@ bool IsBlankLook(Look look) { return (look >> 8) == ' '; }
 Look BlankLook(int background) { return LookOf({' ', static_cast<std::uint8_t>(background << 4)}); }
 
 // Four 16-bit looks fill a 64-bit group, and each group is mixed on its own (times
-// 2^64 divided by the golden ratio, an odd number whose bits look random, then its
-// high half folded down), so that there is no long chain of multiplies.
+// 2^64 divided by the golden ratio, an odd number whose bits look random, then the
+// high bits folded down by 29, about half the width), so that there is no long
+// chain of multiplies.
 std::uint64_t RowHash(const Look* looks, int count) {
   std::uint64_t hash = 0;
   for (int i = 0; i < count; i += 4) {
