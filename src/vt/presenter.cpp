@@ -1,7 +1,6 @@
 #include "vt/presenter.h"
 
 #include <algorithm>
-#include <limits>
 #include <string_view>
 
 #include "vt/cursor_motion.h"
@@ -19,24 +18,7 @@ constexpr std::string_view kCursorHidden = "\x1b[?25l";
 constexpr std::string_view kCursorShown = "\x1b[?25h";
 
 static_assert(kUtf8Glyphs[0x00].view() == " " && kUtf8Glyphs[0xFF].view() == " ", "NUL and 0xFF draw as spaces");
-
-// Four cells at a time, each group mixed on its own: no long chain of multiplies.
-std::uint64_t RowHash(const std::uint16_t* looks, int count) {
-  std::uint64_t hash = 0;
-  for (int i = 0; i < count; i += 4) {
-    std::uint64_t group = 0;
-    for (int j = i; j < std::min(i + 4, count); ++j) group = group << 16 | looks[j];
-    hash += (group ^ static_cast<std::uint64_t>(i)) * 0x9E3779B97F4A7C15u;
-    hash ^= hash >> 29;
-  }
-  return hash;
-}
 }  // namespace
-
-Presenter::Look Presenter::LookOf(pc::Cell cell) {
-  if (IsBlank(cell.character)) return static_cast<Look>(' ' << 8 | (cell.attribute & 0x70));
-  return static_cast<Look>(cell.character << 8 | cell.attribute);
-}
 
 int Presenter::visible_rows() const { return VisibleRows(size_); }
 int Presenter::visible_columns() const { return VisibleColumns(size_); }
@@ -77,7 +59,7 @@ bool Presenter::RowShown(int row, int shown_row) const {
 
 // Under xterm's background colour erase, a cell that is erased or scrolled in is a
 // blank in the pen's background; in the terminal's own colours it matches no cell.
-Presenter::Look Presenter::Blank() const {
+Look Presenter::Blank() const {
   const std::optional<std::uint8_t> pen = pen_.attribute();
   return pen && background_erase_ ? LookOf({' ', *pen}) : kUnknown;
 }
@@ -86,8 +68,7 @@ Presenter::Look Presenter::Blank() const {
 // their blanks want, so that those need no drawing.
 void Presenter::PrepareBlanks(int top, int bottom, std::string& out) {
   constexpr int kBlanksWorthAPen = 8;
-  int count = 0;
-  const int most = CommonestBlank(top, bottom, &count);
+  const auto [most, count] = CommonestBlank(wanted_looks_, top, bottom, visible_columns());
   if (count < kBlanksWorthAPen) return;
   const std::optional<std::uint8_t> pen = pen_.attribute();
   if (pen && Background(*pen) == most) return;
@@ -97,19 +78,6 @@ void Presenter::PrepareBlanks(int top, int bottom, std::string& out) {
       return;
     }
   }
-}
-
-int Presenter::CommonestBlank(int top, int bottom, int* count) const {
-  std::array<int, 8> counts{};
-  for (int row = top; row <= bottom; ++row) {
-    for (int column = 0; column < visible_columns(); ++column) {
-      const pc::Cell cell = wanted_[At(row, column)];
-      if (IsBlank(cell.character)) ++counts[Background(cell.attribute)];
-    }
-  }
-  const auto most = std::max_element(counts.begin(), counts.end());
-  if (count) *count = *most;
-  return static_cast<int>(most - counts.begin());
 }
 
 void Presenter::Acquire(std::string& out) {
@@ -143,103 +111,8 @@ void Presenter::ClearWindow(std::string& out) {
   clear_pending_ = false;
 }
 
-int Presenter::DrawingCost(int row, int shown_row, int blank_background) const {
-  constexpr int kErasedRunCost = 6;  // an erase and the move past it
-  const Look blank = LookOf({' ', static_cast<std::uint8_t>(blank_background << 4)});
-  int cost = 0;
-  int blanks = 0;  // a run of blanks to draw, erased when long
-  for (int column = 0; column < visible_columns(); ++column) {
-    const Look wanted = wanted_looks_[At(row, column)];
-    const bool needed = wanted != (shown_row < 0 ? blank : shown_[At(shown_row, column)]);
-    if (needed && IsBlank(wanted_[At(row, column)].character)) {
-      ++blanks;
-      continue;
-    }
-    cost += std::min(blanks, kErasedRunCost) + (needed ? 1 : 0);
-    blanks = 0;
-  }
-  return cost + std::min(blanks, kErasedRunCost);
-}
-
-bool Presenter::RowHashes::Same(const Presenter& presenter, int row, int shown_row) const {
-  return wanted[row] == shown[shown_row] && presenter.RowShown(row, shown_row);
-}
-
-std::optional<Presenter::Scroll> Presenter::ChangedRows() const {
-  const int rows = visible_rows() - (notice_ ? 1 : 0);
-  int top = 0;
-  while (top < rows && RowShown(top, top)) ++top;
-  if (top == rows) return std::nullopt;
-  int bottom = rows - 1;
-  while (bottom > top && RowShown(bottom, bottom)) --bottom;
-  return Scroll{top, bottom, 0};
-}
-
-int Presenter::ShiftedCost(const Scroll& scroll, const RowHashes& hashes, int blank_background, int limit) const {
-  int cost = 0;
-  for (int row = scroll.top; row <= scroll.bottom && cost < limit; ++row) {
-    const int from = row + scroll.shift;
-    const bool kept = from >= scroll.top && from <= scroll.bottom;
-    if (!kept || !hashes.Same(*this, row, from)) cost += DrawingCost(row, kept ? from : -1, blank_background);
-  }
-  return cost;
-}
-
-Presenter::RowHashes Presenter::HashRows(const Scroll& changed) const {
-  RowHashes hashes;
-  for (int row = changed.top; row <= changed.bottom; ++row) {
-    hashes.wanted[row] = RowHash(&wanted_looks_[At(row, 0)], visible_columns());
-    hashes.shown[row] = RowHash(&shown_[At(row, 0)], visible_columns());
-  }
-  return hashes;
-}
-
-// The shifts that bring the most rows the terminal shows to where they are wanted,
-// most first, and the shift by all the changed rows, which erases them.
-Presenter::CandidateShifts Presenter::ShiftsWorthTrying(const Scroll& changed, const RowHashes& hashes) const {
-  constexpr int kRows = pc::Video::kRows;
-  std::array<int, 2 * kRows + 1> votes{};  // by shift + kRows: rows it would bring where they are wanted
-  for (int row = changed.top; row <= changed.bottom; ++row)
-    for (int from = changed.top; from <= changed.bottom; ++from)
-      if (from != row && hashes.wanted[row] == hashes.shown[from]) ++votes[from - row + kRows];
-  CandidateShifts shifts;
-  shifts.fill(changed.bottom - changed.top + 1);  // erasing every changed row is always a candidate
-  for (int tried = 0; tried < kShiftsVotedFor; ++tried) {
-    const auto most = std::max_element(votes.begin(), votes.end());
-    if (*most == 0) break;
-    shifts[tried] = static_cast<int>(most - votes.begin()) - kRows;
-    *most = 0;
-  }
-  return shifts;
-}
-
-Presenter::CostedScroll Presenter::CheapestShift(const Scroll& changed, const RowHashes& hashes) const {
-  // Rows scrolled in are blanks of the background PrepareBlanks chooses, most likely
-  // the one most blanks of the region want.
-  const int blank_background = CommonestBlank(changed.top, changed.bottom);
-  CostedScroll best{changed, std::numeric_limits<int>::max()};
-  for (const int shift : ShiftsWorthTrying(changed, hashes)) {
-    const Scroll scroll{changed.top, changed.bottom, shift};
-    const int cost = ShiftedCost(scroll, hashes, blank_background, best.cost);
-    if (cost < best.cost) best = {scroll, cost};
-  }
-  return best;
-}
-
-// The cheapest of the shifts worth trying, when it beats drawing the changed rows
-// in place by more than the scroll costs: a document scrolled by a line costs one
-// row, not all of them.
-std::optional<Presenter::Scroll> Presenter::FindScroll() const {
-  constexpr int kScrollCost = 12;  // the region, the scroll, the reset and a move, counted in cells
-  const std::optional<Scroll> changed = ChangedRows();
-  // A scrolling region spans two rows at least: a terminal ignores a narrower one
-  // and would scroll whatever region it had.
-  if (!changed || changed->top == changed->bottom) return std::nullopt;
-  const RowHashes hashes = HashRows(*changed);
-  const CostedScroll best = CheapestShift(*changed, hashes);
-  const int in_place = ShiftedCost(*changed, hashes, 0, best.cost + kScrollCost + 1);
-  if (in_place > best.cost + kScrollCost) return best.scroll;
-  return std::nullopt;
+std::optional<Scroll> Presenter::FindScroll() const {
+  return vt::FindScroll(wanted_looks_, shown_, visible_rows() - (notice_ ? 1 : 0), visible_columns());
 }
 
 void Presenter::ApplyScroll(const Scroll& scroll, std::string& out) {
@@ -254,7 +127,7 @@ void Presenter::ApplyScroll(const Scroll& scroll, std::string& out) {
   out += Csi(lines, scroll.shift > 0 ? 'S' : 'T');
   out += "\x1b[r";  // the whole window again, and the cursor home
   cursor_ = pc::Position{0, 0};
-  std::array<Look, kCells> moved = shown_;
+  Looks moved = shown_;
   const Look blank = Blank();
   for (int row = scroll.top; row <= scroll.bottom; ++row) {
     const int from = row + scroll.shift;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "vt/cga_palette.h"
+#include "vt/scroll_finder.h"
 #include "vt/size_notice.h"
 #include "vt/terminal_pen.h"
 #include "vt/window_size.h"
@@ -65,19 +66,9 @@ class Presenter {
 
  private:
   static constexpr int kCells = pc::Video::kColumns * pc::Video::kRows;
-  // What a person sees in a cell: its character and attribute, or for a blank only
-  // its background. kUnknown: the terminal shows something else there.
-  using Look = std::uint16_t;
+  // A look no cell has: the terminal shows something else there.
   static constexpr Look kUnknown = 0xFFFF;
-  // Rows top..bottom of the window moved by `shift` rows: up when positive. A shift
-  // by all of them clears the rows.
-  struct Scroll {
-    int top = 0;
-    int bottom = 0;
-    int shift = 0;
-  };
 
-  static Look LookOf(pc::Cell cell);
   static int At(int row, int column) { return row * pc::Video::kColumns + column; }
   int visible_rows() const;
   int visible_columns() const;
@@ -86,37 +77,10 @@ class Presenter {
   bool RowShown(int row, int shown_row) const;
   Look Blank() const;
   void PrepareBlanks(int top, int bottom, std::string& out);
-  // The background most wanted blanks of rows top..bottom have; `count`: how many.
-  int CommonestBlank(int top, int bottom, int* count = nullptr) const;
   void Acquire(std::string& out);
   void ClearWindow(std::string& out);
-  // About how many cells' worth it takes to draw `row` over what the terminal shows
-  // on `shown_row` (-1: a row the scroll brings in blank in `blank_background`).
-  int DrawingCost(int row, int shown_row, int blank_background) const;
-  // Each changed row's hash, as wanted and as shown: a match is worth a closer look.
-  struct RowHashes {
-    std::array<std::uint64_t, pc::Video::kRows> wanted{};
-    std::array<std::uint64_t, pc::Video::kRows> shown{};
-    bool Same(const Presenter& presenter, int row, int shown_row) const;
-  };
-  // The first to the last row the terminal does not show as wanted; nullopt: none.
-  std::optional<Scroll> ChangedRows() const;
-  // What drawing `scroll`'s rows costs once moved, counted up to `limit` at most.
-  int ShiftedCost(const Scroll& scroll, const RowHashes& hashes, int blank_background, int limit) const;
-  RowHashes HashRows(const Scroll& changed) const;
-  // The few shifts that most changed rows vote for are tried, and the one that
-  // erases them all.
-  static constexpr int kShiftsVotedFor = 3;
-  using CandidateShifts = std::array<int, kShiftsVotedFor + 1>;
-  CandidateShifts ShiftsWorthTrying(const Scroll& changed, const RowHashes& hashes) const;
-  // A scroll of the changed rows and what is left to draw after it.
-  struct CostedScroll {
-    Scroll scroll;
-    int cost = 0;
-  };
-  // Of the shifts worth trying, the one that leaves the least to draw.
-  CostedScroll CheapestShift(const Scroll& changed, const RowHashes& hashes) const;
-  // The scroll that makes the next frame cheaper to draw; nullopt: drawing in place is.
+  // The scroll that makes the next frame cheaper to draw, the notice's row kept in
+  // place; nullopt: drawing in place is.
   std::optional<Scroll> FindScroll() const;
   void ApplyScroll(const Scroll& scroll, std::string& out);
   void DrawRow(int row, std::string& out);
@@ -135,9 +99,9 @@ class Presenter {
   bool clear_pending_ = false;                   // a resize or a repaint since the last frame
   std::optional<bool> synchronized_;             // nullopt: the terminal has not said
   bool background_erase_ = true;                 // erased cells take the pen's background
-  std::array<Look, kCells> shown_{};             // the terminal's top-left as a person sees it
+  Looks shown_{};                                // the terminal's top-left as a person sees it
   std::array<pc::Cell, kCells> wanted_{};        // the frame being composed, the notice in its row
-  std::array<Look, kCells> wanted_looks_{};
+  Looks wanted_looks_{};
   bool notice_ = false;                          // the frame being composed ends in the notice
   std::optional<pc::Position> cursor_;           // the terminal's cursor; nullopt: not known
   std::optional<pc::Position> cursor_wanted_;    // where the frame being composed shows it; nullopt: hidden

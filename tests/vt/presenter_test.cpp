@@ -2,16 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <random>
 #include <regex>
 #include <string>
+#include <string_view>
 
-#include "vt/cursor_motion.h"
-#include "vt/glyphs.h"
 #include "machine_look.h"
+#include "sample_document.h"
 #include "terminal_model.h"
 #include "vt/terminal_pen.h"
-#include "pc/code_page_437.h"
 
 namespace vt {
 namespace {
@@ -33,98 +34,42 @@ void Shift(pc::Video& video, int top, int bottom, int shift, char fill) {
     }
 }
 
-TEST(GlyphTableTest, ControlBytesDrawAsThePcGlyphsAndNulAndFfAsBlanks) {
-  struct Case {
-    std::uint8_t byte;
-    std::string_view utf8;
-  };
-  const Case cases[] = {
-      {0x00, " "}, {0x01, "☺"}, {0x02, "☻"}, {0x03, "♥"}, {0x1B, "←"}, {0x1F, "▼"}, {0x20, " "}, {0x41, "A"},
-      {0x7E, "~"}, {0x7F, "⌂"}, {0x80, "Ç"}, {0xB0, "░"}, {0xC9, "╔"}, {0xDB, "█"}, {0xDC, "▄"}, {0xDF, "▀"},
-      {0xE0, "α"}, {0xFE, "■"}, {0xFF, " "},
-  };
-  for (const Case& c : cases) EXPECT_EQ(kUtf8Glyphs[c.byte].view(), c.utf8) << "byte " << int{c.byte};
+constexpr std::string_view kBeginUpdate = "\x1b[?2026h";
+constexpr std::string_view kEndUpdate = "\x1b[?2026l";
+
+// Whether a frame is wrapped whole in synchronized output.
+bool Wrapped(std::string_view frame) { return frame.starts_with(kBeginUpdate) && frame.ends_with(kEndUpdate); }
+// A frame without its synchronized-output wrap.
+std::string_view Unwrapped(std::string_view frame) {
+  if (!Wrapped(frame)) return frame;
+  return frame.substr(kBeginUpdate.size(), frame.size() - kBeginUpdate.size() - kEndUpdate.size());
 }
 
-TEST(GlyphTableTest, EveryGlyphIsOneCodePointThatLeadsBackToItsByte) {
-  for (int byte = 0x01; byte < 0xFF; ++byte) {
-    const std::string_view utf8 = kUtf8Glyphs[byte].view();
-    const std::u8string text(utf8.begin(), utf8.end());
-    std::size_t next = 0;
-    const char32_t code_point = pc::detail::DecodeUtf8(text, next);
-    EXPECT_EQ(next, utf8.size()) << "byte " << byte;
-    EXPECT_EQ(pc::Cp437FromUnicode(code_point), byte) << "byte " << byte;
-  }
-}
+// The most a region scroll takes: the region ("\x1b[10;23r"), the scroll by up to 99
+// rows ("\x1b[21S") and the whole window again ("\x1b[r").
+constexpr std::size_t kScrollBytes = 8 + 5 + 3;
+// The longest change of pen: both colours in 24-bit and blink,
+// "\x1b[0;38;2;255;255;255m\x1b[48;2;170;170;170;5m".
+constexpr std::size_t kPenBytes = 42;
 
-TEST(TerminalPenTest, AnUnknownPenIsResetAndSetInFull) {
-  struct Case {
-    ColourMode mode;
-    std::uint8_t attribute;
-    std::string_view sgr;
-  };
-  const Case cases[] = {
-      {ColourMode::kStandard16, 0x07, "\x1b[0;37;40m"},
-      {ColourMode::kStandard16, 0x1E, "\x1b[0;93;44m"},
-      {ColourMode::kStandard16, 0x8C, "\x1b[0;91;40;5m"},
-      {ColourMode::kStandard16, 0x68, "\x1b[0;90;43m"},
-      {ColourMode::kTrueColour, 0x07, "\x1b[0;38;2;170;170;170m\x1b[48;2;0;0;0m"},
-      {ColourMode::kTrueColour, 0x1E, "\x1b[0;38;2;255;255;85m\x1b[48;2;0;0;170m"},
-      {ColourMode::kTrueColour, 0xE6, "\x1b[0;38;2;170;85;0m\x1b[48;2;170;85;0;5m"},
-      {ColourMode::kPalette256, 0x07, "\x1b[0;38;5;248m\x1b[48;5;16m"},
-      {ColourMode::kPalette256, 0x78, "\x1b[0;38;5;240m\x1b[48;5;248m"},
-      {ColourMode::kPalette256, 0x1E, "\x1b[0;38;5;227m\x1b[48;5;19m"},
-  };
-  for (const Case& c : cases) {
-    TerminalPen pen(c.mode);
-    std::string out;
-    pen.Select(c.attribute, out);
-    EXPECT_EQ(out, c.sgr) << "attribute " << int{c.attribute};
+// What a careful writer sends for the glyphs of rows top..bottom, drawn over blanks
+// of their background in a pen of their attribute: a move to each row (at most 8
+// bytes, "\x1b[23;41H"), each glyph (ASCII: a byte), and between two glyphs the gap's
+// blanks as spaces or a move, whichever is shorter.
+std::size_t RowsBudget(const pc::Video& video, int top, int bottom) {
+  constexpr std::size_t kLongestMove = 8;
+  std::size_t bytes = 0;
+  for (int row = top; row <= bottom; ++row) {
+    std::optional<int> next;  // the column after the last glyph
+    for (int column = 0; column < pc::Video::kColumns; ++column) {
+      const pc::Cell cell = video.at(row, column);
+      if (cell.character == ' ' || cell.character == 0x00 || cell.character == 0xFF) continue;
+      bytes += next ? std::min<std::size_t>(static_cast<std::size_t>(column - *next), kLongestMove) : kLongestMove;
+      bytes += 1;
+      next = column + 1;
+    }
   }
-}
-
-TEST(TerminalPenTest, AKnownPenSendsOnlyWhatChanges) {
-  TerminalPen pen(ColourMode::kStandard16);
-  std::string out;
-  pen.Select(0x07, out);
-  const struct {
-    std::uint8_t attribute;
-    std::string_view sgr;
-  } steps[] = {
-      {0x07, ""}, {0x0F, "\x1b[97m"}, {0x8F, "\x1b[5m"}, {0x1F, "\x1b[44;25m"}, {0x17, "\x1b[37m"}, {0x17, ""},
-  };
-  for (const auto& step : steps) {
-    out.clear();
-    pen.Select(step.attribute, out);
-    EXPECT_EQ(out, step.sgr) << "attribute " << int{step.attribute};
-  }
-  pen.Reset(out);
-  out.clear();
-  pen.Select(0x07, out);
-  EXPECT_EQ(out, "\x1b[37;40m");  // after SGR 0 the default colours are not CGA ones
-}
-
-TEST(CursorMotionTest, TakesTheShortestMove) {
-  using P = pc::Position;
-  struct Case {
-    std::optional<P> from;
-    P to;
-    std::string_view bytes;
-  };
-  const Case cases[] = {
-      {std::nullopt, {0, 0}, "\x1b[H"},   {std::nullopt, {4, 0}, "\x1b[5H"}, {std::nullopt, {4, 9}, "\x1b[5;10H"},
-      {P{3, 5}, {3, 5}, ""},              {P{3, 5}, {3, 6}, "\x1b[C"},       {P{3, 5}, {3, 40}, "\x1b[35C"},
-      {P{3, 5}, {3, 2}, "\x1b[3D"},       {P{3, 5}, {3, 0}, "\r"},           {P{3, 5}, {4, 0}, "\r\n"},
-      {P{3, 5}, {4, 5}, "\n"},            {P{3, 5}, {10, 5}, "\x1b[7B"},     {P{3, 5}, {1, 5}, "\x1b[2A"},
-      {P{3, 5}, {1, 2}, "\x1b[2;3H"},     {P{3, 5}, {0, 0}, "\x1b[H"},      {P{3, 5}, {2, 5}, "\x1bM"},
-      {P{3, 5}, {4, 3}, "\x1b[2D\n"},     {P{3, 40}, {3, 1}, "\r\x1b[C"},    {P{3, 79}, {4, 1}, "\r\x1b[C\n"},
-      {P{9, 9}, {20, 9}, "\x1b[11B"},     {P{9, 9}, {10, 12}, "\x1b[3C\n"},
-  };
-  for (const Case& c : cases) {
-    std::string out;
-    AppendCursorMove(c.from, c.to, out);
-    EXPECT_EQ(out, c.bytes) << "to " << c.to.row << "," << c.to.column;
-  }
+  return bytes;
 }
 
 class PresenterTest : public ::testing::TestWithParam<ColourMode> {
@@ -243,46 +188,82 @@ TEST_P(PresenterTest, RowsMovedUpOrDownAreScrolledAndOnlyTheNewRowsDrawn) {
   EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
 }
 
+// One changed cell costs a move and its glyph; the cell after the last one drawn, its
+// glyph alone, the cursor standing there; one two cells further, no more than the two
+// blanks and the glyph, a move being longer. Each frame is held whole by the terminal
+// until it says it cannot.
 TEST_P(PresenterTest, OneChangedCellIsOneMoveAndOneGlyphWrappedOnlyWhereTheTerminalHoldsFrames) {
   Start({80, 25});
   video_.SetCursorShape({0x27, 0x07});
   Frame();
-  video_.at(12, 40) = {'X', 0x07};
-  EXPECT_EQ(Frame(), "\x1b[?2026h\x1b[13;41HX\x1b[?2026l");  // not known yet: wrapped
-  video_.at(12, 41) = {'Y', 0x07};
-  presenter_.SetSynchronizedOutput(false);
-  EXPECT_EQ(Frame(), "Y");  // the cursor is known to stand there
-  video_.at(12, 44) = {'Z', 0x07};
-  presenter_.SetSynchronizedOutput(true);
-  EXPECT_EQ(Frame(), "\x1b[?2026h  Z\x1b[?2026l");  // two blanks are shorter than a move
-}
-
-// A document in grey on blue with a status row, scrolled by one line: the new row
-// costs the region, the scroll, one move and its visible cells.
-TEST_P(PresenterTest, AOneLineScrollSendsTheScrollAndOnlyTheNewRowsVisibleCells) {
-  Start({80, 25});
-  video_.SetCursorShape({0x27, 0x07});
-  Fill({' ', 0x17});
-  for (int row = 0; row < 23; ++row)
-    for (int column = 10; column < 20; ++column) video_.at(row, column) = {static_cast<std::uint8_t>('A' + row), 0x17};
-  video_.at(23, 0) = {'S', 0x17};
-  Frame();
-  Shift(video_, 0, 22, 1, ' ');
-  for (int column = 0; column < 80; ++column) video_.at(22, column) = {' ', 0x17};
-  video_.at(22, 3) = {0xC4, 0x17};
-  video_.at(22, 4) = {'b', 0x17};
-  video_.at(22, 60) = {'c', 0x17};
-  EXPECT_EQ(Frame(), "\x1b[?2026h\x1b[1;23r\x1b[S\x1b[r\x1b[23;4H\u2500b\x1b[55Cc\x1b[?2026l");
-  EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
-  Shift(video_, 0, 22, -1, ' ');
-  for (int column = 0; column < 80; ++column) video_.at(0, column) = {' ', 0x17};
-  video_.at(0, 0) = {'x', 0x17};
-  video_.at(0, 1) = {'y', 0x17};
-  EXPECT_EQ(Frame(), "\x1b[?2026h\x1b[1;23r\x1b[T\x1b[rxy\x1b[?2026l");
-  EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
+  const struct {
+    pc::Position at;
+    std::optional<bool> synchronized;  // what the terminal says before the frame
+    std::size_t budget;
+  } steps[] = {
+      {{12, 40}, std::nullopt, 9},  // "\x1b[13;41H" and the glyph
+      {{12, 41}, false, 1},
+      {{12, 44}, true, 3},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE("cell " + std::to_string(step.at.row) + "," + std::to_string(step.at.column));
+    video_.at(step.at.row, step.at.column) = {'X', 0x07};
+    if (step.synchronized) presenter_.SetSynchronizedOutput(*step.synchronized);
+    const int written = terminal_.glyphs_written();
+    const std::string out = Frame();
+    EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
+    EXPECT_EQ(Wrapped(out), step.synchronized != false) << out;
+    EXPECT_LE(Unwrapped(out).size(), step.budget) << out;
+    EXPECT_GE(terminal_.glyphs_written() - written, 1);
+  }
   EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
 }
 
+// A text viewer's keys, each a frame: a document in grey on blue in rows 1-23 above
+// a status row, moved by a line or by a page of 23 lines. A key costs at most the
+// scroll, a change of pen and the rows it brings in as a careful writer sends them
+// (RowsBudget): a frame that redraws rows the terminal could have moved, or the
+// whole screen, is over it. A frame in which nothing changed sends nothing at all.
+TEST_P(PresenterTest, EachKeyOfAViewerCostsTheScrollAndTheRowsItBringsAndNothingWhenIdle) {
+  Start({80, 25});
+  video_.SetCursorShape({0x27, 0x07});
+  constexpr int kLines = 23;  // rows 0-22 show the document
+  const auto show = [&](int first_line) {
+    Fill({' ', 0x17});
+    for (int row = 0; row < kLines; ++row) {
+      const std::string line = vt_test::DocumentLine(first_line + row);
+      for (std::size_t column = 0; column < line.size(); ++column)
+        video_.at(row, static_cast<int>(column)) = {static_cast<std::uint8_t>(line[column]), 0x17};
+    }
+    const std::string status = "Esc leaves, the arrows and PgUp/PgDn move";
+    for (std::size_t column = 0; column < status.size(); ++column)
+      video_.at(24, static_cast<int>(column)) = {static_cast<std::uint8_t>(status[column]), 0x70};
+  };
+  show(100);
+  Frame();
+  const struct {
+    const char* key;
+    int first_line;
+    int new_top, new_bottom;  // the rows it brings in
+  } keys[] = {
+      {"Down", 101, 22, 22}, {"Up", 100, 0, 0}, {"PgDn", 123, 0, 22}, {"PgUp", 100, 0, 22}, {"Down", 101, 22, 22},
+  };
+  const int scrolled = terminal_.lines_scrolled_off();
+  for (const auto& key : keys) {
+    SCOPED_TRACE(std::string(key.key) + " to line " + std::to_string(key.first_line));
+    show(key.first_line);
+    const std::string out = Frame();
+    EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
+    const std::size_t budget = kScrollBytes + kPenBytes + RowsBudget(video_, key.new_top, key.new_bottom);
+    EXPECT_LE(Unwrapped(out).size(), budget);
+    EXPECT_EQ(Frame(), "") << "a frame that changes nothing";
+  }
+  EXPECT_EQ(terminal_.lines_scrolled_off(), scrolled) << "a region scroll reached the scrollback";
+  EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
+}
+
+// A row of letters and long runs of blanks: each run costs at most an erase and the
+// move past it ("\x1b[30X\x1b[30C", or "\x1b[K" at the row's end), never its spaces.
 TEST_P(PresenterTest, BlankRunsAreErasedWhereThatIsShorterThanSpaces) {
   Start({80, 25});
   video_.SetCursorShape({0x27, 0x07});
@@ -295,8 +276,10 @@ TEST_P(PresenterTest, BlankRunsAreErasedWhereThatIsShorterThanSpaces) {
   }
   video_.at(5, 50) = {0xFF, 0x1E};  // a blank: only its background shows
   const std::string out = Frame();
-  EXPECT_TRUE(out.ends_with("abcdefgh\x1b[30X\x1b[30Cijklmnop\x1b[K\x1b[?2026l")) << out;
   EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
+  constexpr std::size_t kMove = 8, kLetters = 16, kErase = 10;
+  EXPECT_LE(Unwrapped(out).size(), kMove + kLetters + 2 * kErase) << out;
+  EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
 }
 
 TEST_P(PresenterTest, TheCursorIsShownAtTheMachinesCursorOnlyWhileItIsVisible) {

@@ -1,0 +1,184 @@
+#include "vt/scroll_finder.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace vt {
+
+namespace {
+
+constexpr int kColumns = pc::Video::kColumns;
+constexpr int kRows = pc::Video::kRows;
+
+// Drawing costs are counted in cells: a cell drawn in a pen already set is a byte
+// for most characters, up to three for the others.
+
+// The least a scroll sends: a region of one-digit rows (6 bytes, "\x1b[1;9r"), a
+// scroll by one row (3, "\x1b[S") and the whole window again (3, "\x1b[r"). Two-digit
+// rows and longer shifts add up to 4 bytes, little beside the rows a scroll saves.
+constexpr int kScrollCost = 12;
+// A run of blanks to draw is erased when long, so that it costs no more than the
+// erase however long it is: between the erase that ends a row (3 bytes, "\x1b[K")
+// and one within it with the move past it (8 to 10, "\x1b[30X\x1b[30C").
+constexpr int kErasedRunCost = 6;
+// The shifts most rows vote for that are tried. A scroll of one block of text wins
+// the vote by far; rows that repeat (blank lines, rules) and a second region moved
+// at once put their votes elsewhere, and three tries catch them, each a count of
+// the changed rows' cost.
+constexpr int kShiftsVotedFor = 3;
+
+int At(int row, int column) { return row * kColumns + column; }
+bool IsBlankLook(Look look) { return (look >> 8) == ' '; }
+Look BlankLook(int background) { return LookOf({' ', static_cast<std::uint8_t>(background << 4)}); }
+
+// Four 16-bit looks fill a 64-bit group, and each group is mixed on its own (times
+// 2^64 divided by the golden ratio, an odd number whose bits look random, then the
+// high bits folded down by 29, about half the width), so that there is no long
+// chain of multiplies.
+std::uint64_t RowHash(const Look* looks, int count) {
+  std::uint64_t hash = 0;
+  for (int i = 0; i < count; i += 4) {
+    std::uint64_t group = 0;
+    for (int j = i; j < std::min(i + 4, count); ++j) group = group << 16 | looks[j];
+    hash += (group ^ static_cast<std::uint64_t>(i)) * 0x9E3779B97F4A7C15u;
+    hash ^= hash >> 29;
+  }
+  return hash;
+}
+
+// What the finder compares: the part of both grids the window shows.
+struct Grids {
+  const Looks& wanted;
+  const Looks& shown;
+  int rows;
+  int columns;
+
+  bool RowShown(int row, int shown_row) const {
+    return std::equal(&wanted[At(row, 0)], &wanted[At(row, columns)], &shown[At(shown_row, 0)]);
+  }
+};
+
+// Each changed row's hash, as wanted and as shown: a match is worth a closer look.
+struct RowHashes {
+  std::array<std::uint64_t, kRows> wanted{};
+  std::array<std::uint64_t, kRows> shown{};
+
+  bool Same(const Grids& grids, int row, int shown_row) const {
+    return wanted[row] == shown[shown_row] && grids.RowShown(row, shown_row);
+  }
+};
+
+// The first to the last row the terminal does not show as wanted; nullopt: none.
+std::optional<Scroll> ChangedRows(const Grids& grids) {
+  int top = 0;
+  while (top < grids.rows && grids.RowShown(top, top)) ++top;
+  if (top == grids.rows) return std::nullopt;
+  int bottom = grids.rows - 1;
+  while (bottom > top && grids.RowShown(bottom, bottom)) --bottom;
+  return Scroll{top, bottom, 0};
+}
+
+RowHashes HashRows(const Grids& grids, const Scroll& changed) {
+  RowHashes hashes;
+  for (int row = changed.top; row <= changed.bottom; ++row) {
+    hashes.wanted[row] = RowHash(&grids.wanted[At(row, 0)], grids.columns);
+    hashes.shown[row] = RowHash(&grids.shown[At(row, 0)], grids.columns);
+  }
+  return hashes;
+}
+
+// About how many cells' worth it takes to draw `row` over what the terminal shows
+// on `shown_row` (-1: a row the scroll brings in blank in `blank_background`).
+int DrawingCost(const Grids& grids, int row, int shown_row, int blank_background) {
+  const Look blank = BlankLook(blank_background);
+  int cost = 0;
+  int blanks = 0;  // a run of blanks to draw, erased when long
+  for (int column = 0; column < grids.columns; ++column) {
+    const Look wanted = grids.wanted[At(row, column)];
+    const bool needed = wanted != (shown_row < 0 ? blank : grids.shown[At(shown_row, column)]);
+    if (needed && IsBlankLook(wanted)) {
+      ++blanks;
+      continue;
+    }
+    cost += std::min(blanks, kErasedRunCost) + (needed ? 1 : 0);
+    blanks = 0;
+  }
+  return cost + std::min(blanks, kErasedRunCost);
+}
+
+// What drawing `scroll`'s rows costs once moved, counted up to `limit` at most.
+int ShiftedCost(const Grids& grids, const Scroll& scroll, const RowHashes& hashes, int blank_background, int limit) {
+  int cost = 0;
+  for (int row = scroll.top; row <= scroll.bottom && cost < limit; ++row) {
+    const int from = row + scroll.shift;
+    const bool kept = from >= scroll.top && from <= scroll.bottom;
+    if (!kept || !hashes.Same(grids, row, from)) cost += DrawingCost(grids, row, kept ? from : -1, blank_background);
+  }
+  return cost;
+}
+
+// The shifts that bring the most rows the terminal shows to where they are wanted,
+// most first, and the shift by all the changed rows, which erases them.
+using CandidateShifts = std::array<int, kShiftsVotedFor + 1>;
+CandidateShifts ShiftsWorthTrying(const Scroll& changed, const RowHashes& hashes) {
+  std::array<int, 2 * kRows + 1> votes{};  // by shift + kRows: rows it would bring where they are wanted
+  for (int row = changed.top; row <= changed.bottom; ++row)
+    for (int from = changed.top; from <= changed.bottom; ++from)
+      if (from != row && hashes.wanted[row] == hashes.shown[from]) ++votes[from - row + kRows];
+  CandidateShifts shifts;
+  shifts.fill(changed.bottom - changed.top + 1);  // erasing every changed row is always a candidate
+  for (int tried = 0; tried < kShiftsVotedFor; ++tried) {
+    const auto most = std::max_element(votes.begin(), votes.end());
+    if (*most == 0) break;
+    shifts[tried] = static_cast<int>(most - votes.begin()) - kRows;
+    *most = 0;
+  }
+  return shifts;
+}
+
+// A scroll of the changed rows and what is left to draw after it.
+struct CostedScroll {
+  Scroll scroll;
+  int cost = 0;
+};
+
+// Of the shifts worth trying, the one that leaves the least to draw.
+CostedScroll CheapestShift(const Grids& grids, const Scroll& changed, const RowHashes& hashes) {
+  const int blank_background = CommonestBlank(grids.wanted, changed.top, changed.bottom, grids.columns).background;
+  CostedScroll best{changed, std::numeric_limits<int>::max()};
+  for (const int shift : ShiftsWorthTrying(changed, hashes)) {
+    const Scroll scroll{changed.top, changed.bottom, shift};
+    const int cost = ShiftedCost(grids, scroll, hashes, blank_background, best.cost);
+    if (cost < best.cost) best = {scroll, cost};
+  }
+  return best;
+}
+
+}  // namespace
+
+CommonBlank CommonestBlank(const Looks& looks, int top, int bottom, int columns) {
+  std::array<int, 8> counts{};
+  for (int row = top; row <= bottom; ++row)
+    for (int column = 0; column < columns; ++column)
+      if (const Look look = looks[At(row, column)]; IsBlankLook(look)) ++counts[Background(look & 0xFF)];
+  const auto most = std::max_element(counts.begin(), counts.end());
+  return {static_cast<int>(most - counts.begin()), *most};
+}
+
+// The cheapest of the shifts worth trying, when it beats drawing the changed rows
+// in place by more than the scroll costs: a document scrolled by a line costs one
+// row, not all of them.
+std::optional<Scroll> FindScroll(const Looks& wanted, const Looks& shown, int rows, int columns) {
+  const Grids grids{wanted, shown, rows, columns};
+  const std::optional<Scroll> changed = ChangedRows(grids);
+  // A scrolling region spans two rows at least: a terminal ignores a narrower one
+  // and would scroll whatever region it had.
+  if (!changed || changed->top == changed->bottom) return std::nullopt;
+  const RowHashes hashes = HashRows(grids, *changed);
+  const CostedScroll best = CheapestShift(grids, *changed, hashes);
+  const int in_place = ShiftedCost(grids, *changed, hashes, 0, best.cost + kScrollCost + 1);
+  if (in_place > best.cost + kScrollCost) return best.scroll;
+  return std::nullopt;
+}
+
+}  // namespace vt
