@@ -44,6 +44,13 @@ class Conversation {
  public:
   static constexpr Time kFirstAnswerWithin{2000};
   static constexpr Time kAnswerSlack{250};
+  // Where the program does not read the terminal because a write to its redirected
+  // output has taken nothing for this long, the terminal's Ctrl+C is the way out: a
+  // pipe that a reader empties now and then never keeps a write waiting this long.
+  static constexpr Time kOutputStuck{1000};
+  // How long the terminal may take none of the bytes that give it back before they
+  // are dropped: a terminal that stopped reading keeps no run from ending.
+  static constexpr Time kGiveBackPatience{400};
   // Said on standard error where the terminal names itself as one that cannot move
   // the cursor or show colours, and nothing it answers says otherwise.
   static constexpr std::string_view kDumbTerminal =

@@ -201,7 +201,7 @@ bool PosixHost::WriteStdout(std::span<const std::uint8_t> bytes) {
 // Escape, not Alt with the Ctrl+C after it.
 void PosixHost::WaitStdoutWritable() {
   const bool keys_from_terminal = terminal_open_ && stdin_is_terminal_;
-  const vt::Time stuck_at = Now() + kStuckOutput;
+  const vt::Time stuck_at = Now() + vt::Conversation::kOutputStuck;
   for (;;) {
     const bool stuck = keys_from_terminal && Now() >= stuck_at;
     std::optional<vt::Time> until;

@@ -51,10 +51,7 @@ class PosixHost : public pc::Host {
   void Finish() override;
 
  private:
-  // A write to redirected output stuck this long lets the terminal's Ctrl+C end the run.
-  static constexpr vt::Time kStuckOutput{1000};
-  // At the end, how long the terminal may take nothing before the last frame is dropped.
-  static constexpr int kGiveBackPatienceMs = 400;
+  static constexpr int kGiveBackPatienceMs = static_cast<int>(vt::Conversation::kGiveBackPatience.count());
 
   bool presenting() const { return terminal_open_ && screen_ && terminal_.usable(); }
   void Present();
