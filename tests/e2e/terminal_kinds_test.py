@@ -4,6 +4,7 @@ changes under the program. Usage: terminal_kinds_test.py BUILD_DIR CASE."""
 
 import os
 import re
+import time
 
 import case_main
 from client_view import client_view
@@ -157,6 +158,26 @@ def case_a_dumb_terminal_that_answers_is_drawn_on():
     terminal.read_until("\u2588".encode())  # a full block of the intro's picture
     terminal.send(b"x")
     terminal.read_quiet()
+    terminal.send(b"\x1b")
+    check(terminal.finish() == 0, "the exit code after Escape")
+
+
+def case_answers_in_pieces_over_a_slow_link_are_no_keys():
+    """The answers to the start-up questions come late and cut up, one piece right
+    after an ESC: none of them is a key, so the intro stays until a key is typed."""
+    terminal = PtyTerminal(PROGRAM, environment={"TERM": "xterm-256color"})
+    terminal.read_until(b"\x1b[c")
+    time.sleep(0.2)
+    answers = XTERM_FIRST_ANSWERS
+    for piece in (answers[:1], answers[1:5], answers[5:12], answers[12:30], answers[30:]):
+        terminal.send(piece)
+        time.sleep(0.1 if piece == answers[:1] else 0.03)
+    terminal.read_for(1.0)
+    viewer = "\u2590".encode()  # the viewer's picture has it, the intro's not
+    check(viewer not in terminal.output, "the intro was left with no key typed")
+    check(terminal.poll() is None, "the program ended with no key typed")
+    terminal.send(b"x")
+    terminal.read_until(viewer)
     terminal.send(b"\x1b")
     check(terminal.finish() == 0, "the exit code after Escape")
 
