@@ -83,9 +83,9 @@ void DrawStream(const std::vector<std::string_view>& lines, std::size_t fragment
 
 int DrawArt(const std::string& directory) {
   using namespace screens;
-  DrawStream({IntroArt.begin(), IntroArt.end()}, kIntroFragment, directory + "/intro.bin");
-  std::vector<std::string_view> outro(OutroArt.begin(), OutroArt.end());
-  outro.insert(outro.end(), {"", "", "", SignatureLine, ""});
+  DrawStream({kIntroArt.begin(), kIntroArt.end()}, kIntroFragment, directory + "/intro.bin");
+  std::vector<std::string_view> outro(kOutroArt.begin(), kOutroArt.end());
+  outro.insert(outro.end(), {"", "", "", kSignatureLine, ""});
   DrawStream(outro, outro.size(), directory + "/outro.bin");
   return 0;
 }
