@@ -12,7 +12,7 @@
 namespace app {
 
 namespace {
-constexpr console::Module kModule{1};  // this file's segment in the fatal report
+constexpr console::Module kModule = console::module::kProgram;
 constexpr int kBusyPauseCount = 200 * 1000;
 }  // namespace
 

@@ -8,7 +8,7 @@
 namespace console {
 
 namespace {
-constexpr Module kModule{3};  // this file's segment in the fatal report
+constexpr Module kModule = module::kConsoleStream;
 constexpr std::string_view kDeviceName = "CON";
 constexpr std::uint8_t kWriteOnlyCompatibility = 0x01;
 constexpr std::uint8_t kEndOfFile = 0x1A;  // never sent: it would end the output

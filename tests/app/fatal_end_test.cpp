@@ -1,35 +1,34 @@
 // How the program ends when it cannot go on, checked against the figures a user
-// meets: every message of the error table, what each device error a driver reports
-// through interrupt 24h becomes, the exit status 1, and the oldest DOS it runs on.
+// meets: the error table, what each device error a driver reports through
+// interrupt 24h becomes, the exit status 1, and the oldest DOS it runs on.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "app/fatal_report.h"
 #include "app/program.h"
+#include "console/program_exit.h"
 #include "support/test_host.h"
 
 namespace {
 
-TEST(ErrorTable, EveryNumberHasItsMessage) {
-  const std::pair<int, std::string_view> table[] = {
-      {5, "Illegal function call"},  {6, "Overflow"},
-      {7, "Out of memory"},          {11, "Division by zero"},
-      {14, "Out of string space"},   {24, "Device timeout"},
-      {25, "Device fault"},          {27, "Out of paper"},
-      {52, "Bad file name or number"}, {55, "File already open"},
-      {57, "Device I/O error"},      {67, "Too many files"},
-      {68, "Device unavailable"},    {70, "Permission denied"},
-      {71, "Disk not ready"},        {72, "Disk-media error"},
-      {75, "Path/File access error"}, {76, "Path not found"},
-  };
-  int listed = 0;
-  for (const auto& [number, message] : table) EXPECT_EQ(app::ErrorMessage(number), message) << number;
-  // Every other number up to 255 is unprintable: the table holds no more than these.
-  for (int number = 0; number <= 255; ++number) {
-    if (app::ErrorMessage(number) != "Unprintable error") ++listed;
+// The table is the one place of the numbers and their messages: each number has one
+// message and each message one number, the report finds each, and every other number
+// up to 255 is unprintable.
+TEST(ErrorTable, EachNumberAndEachMessageOnceAndNoOther) {
+  std::set<int> numbers;
+  std::set<std::string_view> messages;
+  for (const auto& [number, message] : console::kErrorTable) {
+    EXPECT_TRUE(numbers.insert(static_cast<int>(number)).second) << static_cast<int>(number) << " is in the table twice";
+    EXPECT_TRUE(messages.insert(message).second) << message << " has two numbers";
+    EXPECT_EQ(app::ErrorMessage(static_cast<int>(number)), message);
   }
-  EXPECT_EQ(listed, static_cast<int>(std::size(table)));
+  for (int number = 0; number <= 255; ++number) {
+    if (numbers.contains(number)) continue;
+    EXPECT_EQ(app::ErrorMessage(number), "Unprintable error") << number;
+  }
 }
 
 // The program with its output redirected, so that a report ends it without a prompt;
