@@ -197,12 +197,12 @@ std::uint8_t Dos::FlushAndReadWithoutEcho() {
 }
 
 bool Dos::Allocate(std::size_t bytes) {
-  if (bytes > faults.free_memory) return false;
-  faults.free_memory -= bytes;
+  if (bytes > free_memory_) return false;
+  free_memory_ -= bytes;
   return true;
 }
 
-void Dos::Free(std::size_t bytes) { faults.free_memory += bytes; }
+void Dos::Free(std::size_t bytes) { free_memory_ += bytes; }
 
 int Dos::open_handles() const {
   return static_cast<int>(std::count_if(handles_.begin(), handles_.end(),

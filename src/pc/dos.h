@@ -92,7 +92,6 @@ struct DosFaults {
   bool write_takes_nothing = false;      // 40h succeeds but takes no byte
   std::optional<CriticalError> write_critical;  // 40h meets a device error (interrupt 24h)
   std::optional<DosError> close;
-  std::size_t free_memory = 560 * 1024;  // bytes the program may still allocate
 };
 
 class Dos {
@@ -136,9 +135,11 @@ class Dos {
   // 0Ch with 07h: flush the keyboard buffer, then read a character without echo.
   std::uint8_t FlushAndReadWithoutEcho();
 
-  // 48h / 49h memory, counted in bytes.
+  // 48h / 49h memory, counted in bytes; what is free is what the program may still
+  // allocate.
   bool Allocate(std::size_t bytes);
   void Free(std::size_t bytes);
+  std::size_t free_memory() const { return free_memory_; }
 
   // 35h get / 25h set interrupt vector.
   InterruptHandler GetVector(std::uint8_t number) const { return vectors_[number]; }
@@ -171,6 +172,7 @@ class Dos {
   DosError extended_error_ = DosError::kNone;
   int cooked_column_ = 0;  // DOS's own column count, for tab stops in cooked output
   int write_requests_ = 0;
+  std::size_t free_memory_ = 560 * 1024;
 };
 
 }  // namespace pc

@@ -195,7 +195,7 @@ TEST_F(ProgramTest, RunningOutOfMemoryEndsThroughTheReport) {
 
 TEST_F(ProgramTest, ReportOnTheConsoleStandsBelowTheIntroAndWaitsForAKey) {
   Type({kSpace});                               // leaves the intro
-  m.machine.dos.faults.free_memory = 1000;      // the viewer finds no room for its store
+  testing_support::LeaveFreeMemory(m.machine.dos, 1000);  // the viewer finds no room for its store
   m.host.Type('y', 0x15);                       // answers the prompt
   EXPECT_EQ(Run(), app::Program::kFatalExitCode);
   EXPECT_TRUE(std::regex_match(TrimmedRow(video, 2),

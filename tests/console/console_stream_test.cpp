@@ -67,35 +67,35 @@ TEST_F(ConsoleStreamTest, TwoChannelsShareTheOneConsole) {
 TEST_F(ConsoleStreamTest, RefusalsEndWithTheirErrorNumbers) {
   struct Case {
     const char* what;
-    std::function<void(pc::DosFaults&)> fault;
+    std::function<void(pc::Dos&)> fault;
     int channel;
     int expected;
   };
   const Case cases[] = {
-      {"no current directory", [](pc::DosFaults& f) { f.current_directory_fails = true; }, 1, 68},
-      {"channel 0", [](pc::DosFaults&) {}, 0, 52},
-      {"channel 256", [](pc::DosFaults&) {}, 256, 52},
-      {"path not found", [](pc::DosFaults& f) { f.open = pc::DosError::kPathNotFound; }, 1, 76},
+      {"no current directory", [](pc::Dos& d) { d.faults.current_directory_fails = true; }, 1, 68},
+      {"channel 0", [](pc::Dos&) {}, 0, 52},
+      {"channel 256", [](pc::Dos&) {}, 256, 52},
+      {"path not found", [](pc::Dos& d) { d.faults.open = pc::DosError::kPathNotFound; }, 1, 76},
       {"sharing violation",
-       [](pc::DosFaults& f) { f.open = pc::DosError::kAccessDenied, f.extended_error = pc::DosError::kSharingViolation; },
+       [](pc::Dos& d) { d.faults.open = pc::DosError::kAccessDenied, d.faults.extended_error = pc::DosError::kSharingViolation; },
        1, 70},
       {"lock violation",
-       [](pc::DosFaults& f) { f.open = pc::DosError::kAccessDenied, f.extended_error = pc::DosError::kLockViolation; },
+       [](pc::Dos& d) { d.faults.open = pc::DosError::kAccessDenied, d.faults.extended_error = pc::DosError::kLockViolation; },
        1, 70},
-      {"plain access denied", [](pc::DosFaults& f) { f.open = pc::DosError::kAccessDenied; }, 1, 75},
+      {"plain access denied", [](pc::Dos& d) { d.faults.open = pc::DosError::kAccessDenied; }, 1, 75},
       {"access denied before DOS 3",
-       [](pc::DosFaults& f) {
-         f.open = pc::DosError::kAccessDenied, f.extended_error = pc::DosError::kSharingViolation;
-         f.version = {2, 11};
+       [](pc::Dos& d) {
+         d.faults.open = pc::DosError::kAccessDenied, d.faults.extended_error = pc::DosError::kSharingViolation;
+         d.faults.version = {2, 11};
        },
        1, 75},
-      {"no free handle", [](pc::DosFaults& f) { f.open = pc::DosError::kTooManyOpenFiles; }, 1, 67},
-      {"no memory", [](pc::DosFaults& f) { f.free_memory = 0; }, 1, 7},
-      {"raw mode refused", [](pc::DosFaults& f) { f.set_device_information = pc::DosError::kAccessDenied; }, 1, 57},
+      {"no free handle", [](pc::Dos& d) { d.faults.open = pc::DosError::kTooManyOpenFiles; }, 1, 67},
+      {"no memory", [](pc::Dos& d) { testing_support::LeaveFreeMemory(d, 0); }, 1, 7},
+      {"raw mode refused", [](pc::Dos& d) { d.faults.set_device_information = pc::DosError::kAccessDenied; }, 1, 57},
   };
   for (const Case& c : cases) {
     testing_support::TestMachine fresh;
-    c.fault(fresh.machine.dos.faults);
+    c.fault(fresh.machine.dos);
     console::ConsoleStreams s(fresh.machine);
     EXPECT_EQ(ErrorOf([&] { s.OpenConsoleStream(c.channel); }), c.expected) << c.what;
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "pc/dos.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
@@ -49,6 +50,12 @@ class TestHost : public pc::Host {
  private:
   int empty_polls_ = 0;
 };
+
+// Takes all but `bytes` of the machine's free memory, as a program resident before
+// this one would: the next allocations meet the memory that is left.
+inline void LeaveFreeMemory(pc::Dos& dos, std::size_t bytes) {
+  if (dos.free_memory() > bytes) dos.Allocate(dos.free_memory() - bytes);
+}
 
 // A machine on a test host, ready for a test to build the program on.
 struct TestMachine {

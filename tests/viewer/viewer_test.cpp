@@ -130,7 +130,7 @@ TEST_F(ViewerTest, RedirectedOutputGetsOne23RowWindowPerDraw) {
 }
 
 TEST_F(ViewerTest, NoRoomForTheStoreIsOutOfMemory) {
-  m.machine.dos.faults.free_memory = 100;
+  testing_support::LeaveFreeMemory(m.machine.dos, 100);
   try {
     viewer.RunViewer();
     FAIL() << "the viewer ran without its store";
@@ -141,7 +141,7 @@ TEST_F(ViewerTest, NoRoomForTheStoreIsOutOfMemory) {
 
 TEST(InfoTextTest, SlotsBeyondTheDocumentAreEmptyAndTheMemoryComesBack) {
   testing_support::TestMachine m;
-  const std::size_t free_before = m.machine.dos.faults.free_memory;
+  const std::size_t free_before = m.machine.dos.free_memory();
   const std::array<std::string_view, 2> lines = {"one", "two"};
   {
     viewer::InfoText info(m.machine.dos, lines);
@@ -150,9 +150,9 @@ TEST(InfoTextTest, SlotsBeyondTheDocumentAreEmptyAndTheMemoryComesBack) {
     EXPECT_EQ(info[2], "two");
     EXPECT_EQ(info[3], "");
     EXPECT_EQ(info[999], "");
-    EXPECT_LT(m.machine.dos.faults.free_memory, free_before);
+    EXPECT_LT(m.machine.dos.free_memory(), free_before);
   }
-  EXPECT_EQ(m.machine.dos.faults.free_memory, free_before);
+  EXPECT_EQ(m.machine.dos.free_memory(), free_before);
 }
 
 }  // namespace
