@@ -41,7 +41,9 @@ struct RedirectedHost : testing_support::TestHost {
   }
 };
 struct RedirectedRun {
+  RedirectedRun() { machine.dos.SetConditions(faults); }
   RedirectedHost host;
+  testing_support::DosFaults faults;
   pc::Machine machine{host};
   int Run() { return app::RunQvxnfo(machine); }
   // The message of the report, without its place.
@@ -80,7 +82,7 @@ TEST(CriticalError, EveryDriverCodeEndsTheProgramWithItsMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE("code " + std::to_string(c.code) + (c.character_device ? ", character device" : ""));
     RedirectedRun run;
-    run.machine.dos.faults.write_critical = pc::CriticalError{c.character_device, c.code};
+    run.faults.write_critical = pc::CriticalError{c.character_device, c.code};
     EXPECT_EQ(run.Run(), 1);
     EXPECT_EQ(run.Message(), c.message);
     EXPECT_EQ(run.machine.dos.open_handles(), 5);  // the console streams closed all the same
@@ -89,12 +91,12 @@ TEST(CriticalError, EveryDriverCodeEndsTheProgramWithItsMessage) {
 
 TEST(ExitStatus, IsOneAfterAReportAndZeroAfterTheOutro) {
   RedirectedRun fails;
-  fails.machine.dos.faults.open = pc::DosError::kTooManyOpenFiles;
+  fails.faults.open = pc::DosError::kTooManyOpenFiles;
   EXPECT_EQ(fails.Run(), 1);
   EXPECT_EQ(fails.Message(), "Too many files");
 
   testing_support::TestMachine prompted;  // on the console: the report waits for a key
-  prompted.machine.dos.faults.open = pc::DosError::kTooManyOpenFiles;
+  prompted.faults.open = pc::DosError::kTooManyOpenFiles;
   prompted.host.Type('y', 0x15);
   EXPECT_EQ(app::RunQvxnfo(prompted.machine), 1);
 
@@ -106,17 +108,17 @@ TEST(ExitStatus, IsOneAfterAReportAndZeroAfterTheOutro) {
 // and so is DOS 1, with the fatal exit status.
 TEST(ExitStatus, DosTwoTenRunsAndTwoNineIsRefused) {
   RedirectedRun oldest;
-  oldest.machine.dos.faults.version = pc::DosVersion{2, 10};
+  oldest.faults.version = pc::DosVersion{2, 10};
   EXPECT_EQ(oldest.Run(), 0);
   EXPECT_EQ(oldest.host.stdout_bytes.size(), 23u * 81) << "the viewer's one window";
 
   RedirectedRun older;
-  older.machine.dos.faults.version = pc::DosVersion{2, 9};
+  older.faults.version = pc::DosVersion{2, 9};
   EXPECT_EQ(older.Run(), 1);
   EXPECT_EQ(older.host.stdout_bytes, "\r\nRequires DOS 2.10 or later\r\n");
 
   RedirectedRun first;  // DOS 1 has no direct console output to say why
-  first.machine.dos.faults.version = pc::DosVersion{1, 10};
+  first.faults.version = pc::DosVersion{1, 10};
   EXPECT_EQ(first.Run(), 1);
   EXPECT_EQ(first.host.stdout_bytes, "");
 }

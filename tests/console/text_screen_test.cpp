@@ -144,9 +144,11 @@ TEST_F(TextScreenTest, ARowThatDoesNotReachRedirectedOutputIsADeviceIoError) {
   m.host.stdout_is_console = false;
   for (const bool takes_nothing : {false, true}) {
     pc::Machine machine(m.host);
+    testing_support::DosFaults faults;
+    machine.dos.SetConditions(faults);
     console::TextScreen redirected(machine, console::StandardHandles::Of(machine.dos));
     m.host.stdout_fails = !takes_nothing;
-    machine.dos.faults.write_takes_nothing = takes_nothing;
+    faults.write_takes_nothing = takes_nothing;
     try {
       redirected.PrintLine("row");
       ADD_FAILURE() << "no failure; takes nothing: " << takes_nothing;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "pc/dos.h"
+#include "support/dos_faults.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
@@ -57,9 +58,15 @@ inline void LeaveFreeMemory(pc::Dos& dos, std::size_t bytes) {
   if (dos.free_memory() > bytes) dos.Allocate(dos.free_memory() - bytes);
 }
 
-// A machine on a test host, ready for a test to build the program on.
+// A machine on a test host, ready for a test to build the program on; its DOS
+// refuses what `faults` says.
 struct TestMachine {
+  TestMachine() { machine.dos.SetConditions(faults); }
+  TestMachine(const TestMachine&) = delete;
+  TestMachine& operator=(const TestMachine&) = delete;
+
   TestHost host;
+  DosFaults faults;
   pc::Machine machine{host};
 };
 
