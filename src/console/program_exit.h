@@ -1,6 +1,7 @@
 // The two ways the program ends: normally (`EndProgram`), or with a fatal error that
 // carries its error number and the place of the failing operation. Both unwind to
-// the program's entry, which alone catches them.
+// the program's entry, which alone catches them. Here too the table of the error
+// numbers and their messages, and the modules' numbers.
 #pragma once
 
 #include <cstdint>
