@@ -5,6 +5,7 @@ descriptors and memory. Each case checks that the terminal's modes, cursor and
 autowrap come back, the exit status, that the run ends within its bound, and what
 the screen shows. Usage: hostile_test.py BUILD_DIR CASE."""
 
+import contextlib
 import fcntl
 import functools
 import os
@@ -405,9 +406,7 @@ def run_case(name, case, multiplexer="tmux"):
         return
     if case.setup:
         case.setup()
-    with TmuxSession("hostile") as session:
-        if multiplexer == "screen":
-            enter_gnu_screen(session)
+    with TmuxSession("hostile") as session, inside(multiplexer, session):
         if case.line:
             start(session, case.line)
         else:  # a line of the interactive shell's own
@@ -517,9 +516,25 @@ def stuck_writing_to_terminal(pid):
     return len(fields) > 2 and fields[0] == "7" and int(fields[2], 16) == 1
 
 
-def enter_gnu_screen(session):
-    """A GNU screen inside the pane, its own shell in it: the program runs in screen's terminal."""
-    session.type("screen -q -c /dev/null bash --norc --noprofile")
+@contextlib.contextmanager
+def inside(multiplexer, session):
+    """The pane itself for tmux; for screen, a GNU screen in the pane for as long as the
+    block runs, its own shell in it: the program runs in screen's terminal. Screen's
+    server leaves the pane's session, so the pane's end does not end it: it is told
+    to quit, or every run would leave one behind."""
+    if multiplexer != "screen":
+        yield
+        return
+    name = f"qvxnfo-e2e-{os.getpid()}"
+    try:
+        enter_gnu_screen(session, name)
+        yield
+    finally:
+        subprocess.run(["screen", "-S", name, "-X", "quit"], capture_output=True)
+
+
+def enter_gnu_screen(session, name):
+    session.type(f"screen -q -S {name} -c /dev/null bash --norc --noprofile")
     session.wait_for(lambda: session.flag("pane_current_command") == "screen", what="GNU screen")
     session.wait_for(lambda: "$" in session.text(), what="the shell in GNU screen")
     session.type("PS1='$ '; tty > inner.tty")
