@@ -20,20 +20,17 @@ import numpy
 from Xlib import X, XK, display as xdisplay
 from Xlib.ext import xtest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "tests", "terminal"))
+import cga_palette  # noqa: E402  (after the path it is found on)
+
 COLUMNS, ROWS = 80, 25
 FONT = "DejaVu Sans Mono"
 FONT_PIXELS = 16  # 12 points at the server's 96 dpi; every emulator rounds its cell to whole pixels
 TOLERANCE = 6  # per channel
 
-# The CGA text palette, as the program's src/vt/cga_palette.h has it.
-CGA = [
-    (0x00, 0x00, 0x00), (0x00, 0x00, 0xAA), (0x00, 0xAA, 0x00), (0x00, 0xAA, 0xAA),
-    (0xAA, 0x00, 0x00), (0xAA, 0x00, 0xAA), (0xAA, 0x55, 0x00), (0xAA, 0xAA, 0xAA),
-    (0x55, 0x55, 0x55), (0x55, 0x55, 0xFF), (0x55, 0xFF, 0x55), (0x55, 0xFF, 0xFF),
-    (0xFF, 0x55, 0x55), (0xFF, 0x55, 0xFF), (0xFF, 0xFF, 0x55), (0xFF, 0xFF, 0xFF),
-]
-CGA_NAMES = ["black", "blue", "green", "cyan", "red", "magenta", "brown", "light grey", "dark grey",
-             "light blue", "light green", "light cyan", "light red", "light magenta", "yellow", "white"]
+# The CGA text palette, by colour number: the program's own table.
+CGA = cga_palette.RGB
+CGA_NAMES = cga_palette.NAMES
 FULL, LOWER, UPPER = "\u2588", "\u2584", "\u2580"  # the block characters as the machine's dump shows them
 BLANKS = (" ", "\u00a0")
 
@@ -317,10 +314,6 @@ def colour_error(samples, halves):
     return ColourError(tuple(worst), over, len(halves), seen)
 
 
-def hex_colour(rgb):
-    return "#" + "".join(f"{v:02x}" for v in rgb)
-
-
 @dataclass
 class Result:
     emulator: str
@@ -539,7 +532,7 @@ def print_table(results, runs):
         if r.problem:
             print(f"{label}: {r.problem}")
             continue
-        seen = ", ".join(f"{CGA_NAMES[c]} {hex_colour(CGA[c])}->{hex_colour(rgb)}"
+        seen = ", ".join(f"{CGA_NAMES[c]} {cga_palette.hex_colour(CGA[c])}->{cga_palette.hex_colour(rgb)}"
                          for c, rgb in sorted({**r.outro.seen, **r.intro.seen}.items()))
         print(f"{label}: screenshot poll every {median_range(r.poll_ms, 1)} ms; colours shown: {seen}")
 

@@ -7,12 +7,4 @@ set -euo pipefail
 missing=()
 command -v ansilove >/dev/null 2>&1 || missing+=(ansilove)
 dpkg -s libpng-dev >/dev/null 2>&1 || missing+=(libpng-dev)
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-if [ "$(id -u)" -ne 0 ]; then
-  echo "tools/setup.sh: needs root to install: ${missing[*]}" >&2
-  exit 1
-fi
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq "${missing[@]}" >/dev/null
+bash "$(dirname "$0")/install_packages.sh" "${missing[@]}" >/dev/null

@@ -12,13 +12,14 @@
 namespace app {
 
 namespace {
-constexpr console::Module kModule{1};  // this file's segment in the fatal report
+constexpr console::Module kModule = console::module::kProgram;
+constexpr int kBusyPauseCount = 200 * 1000;
 }  // namespace
 
 int RunQvxnfo(pc::Machine& machine) {
   if (const auto refused = CheckVersion(machine)) return *refused;
   Program program(machine);
-  return program.Run();
+  return program.RunToExitCode();
 }
 
 Program::Program(pc::Machine& machine)
@@ -29,7 +30,7 @@ Program::Program(pc::Machine& machine)
       keys_(machine, start_up_.standard_handles()),
       viewer_(screen_, keys_, machine.dos, viewer::kDocumentLines) {}
 
-int Program::Run() {
+int Program::RunToExitCode() {
   try {
     RunProgram();
   } catch (const console::ProgramEnd&) {
@@ -83,8 +84,13 @@ int Program::Report(const console::FatalError& error) {
 
 void Program::PromptForKey() {
   WriteDirect(machine_.dos, "\r\nHit any key to return to system");
-  // A short pause so that a key still held from before is not taken as the answer.
-  for (int count = 0; count < 200 * 1000; ++count) std::atomic_signal_fence(std::memory_order_seq_cst);
+  // The busy count the report has always made before it discards the waiting keys:
+  // on the PCs it was written for, a pause long enough for a key still held to be
+  // flushed rather than taken as the answer. Here it is a count and no more (about a
+  // tenth of a millisecond in an optimised build) and lets no key in: the machine
+  // takes the host's keys only when the flush below looks. The fence keeps the
+  // compiler from dropping the loop.
+  for (int count = 0; count < kBusyPauseCount; ++count) std::atomic_signal_fence(std::memory_order_seq_cst);
   machine_.dos.FlushAndReadWithoutEcho();
   WriteDirect(machine_.dos, "\r\n");
 }

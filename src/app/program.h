@@ -22,8 +22,9 @@ class Program {
 
   explicit Program(pc::Machine& machine);
 
-  // The screens, then the end; returns the exit code.
-  int Run();
+  // RunProgram, then the normal end or the fatal report it ends with; returns the
+  // exit code.
+  int RunToExitCode();
 
  private:
   [[noreturn]] void RunProgram();  // ends through EndProgram or a fatal error

@@ -11,7 +11,7 @@ namespace {
 using console::ErrorNumber;
 namespace vectors = pc::interrupt_vector;
 
-constexpr console::Module kModule{2};  // this file's segment in the fatal report
+constexpr console::Module kModule = console::module::kStartUp;
 
 // What a device error reported through interrupt 24h becomes, by the driver's code.
 ErrorNumber FromCriticalError(const pc::CriticalError& error) {

@@ -8,7 +8,7 @@
 namespace console {
 
 namespace {
-constexpr Module kModule{3};  // this file's segment in the fatal report
+constexpr Module kModule = module::kConsoleStream;
 constexpr std::string_view kDeviceName = "CON";
 constexpr std::uint8_t kWriteOnlyCompatibility = 0x01;
 constexpr std::uint8_t kEndOfFile = 0x1A;  // never sent: it would end the output
@@ -75,27 +75,27 @@ ConsoleStreams::ConsoleStream& ConsoleStreams::Stream(int channel) {
 
 void ConsoleStreams::StreamWriteLine(int channel, std::string_view text) {
   ConsoleStream& stream = Stream(channel);
-  Send(stream, text);
-  Send(stream, "\r\n");
-  if (stream.pending) Hand(stream, *std::exchange(stream.pending, std::nullopt));
+  WriteHoldingLastBack(stream, text);
+  WriteHoldingLastBack(stream, "\r\n");
+  if (stream.pending) WriteByte(stream, *std::exchange(stream.pending, std::nullopt));
 }
 
 void ConsoleStreams::StreamWrite(int channel, std::string_view text) {
   ConsoleStream& stream = Stream(channel);
-  Send(stream, text);
-  if (stream.pending) Hand(stream, *std::exchange(stream.pending, std::nullopt));
+  WriteHoldingLastBack(stream, text);
+  if (stream.pending) WriteByte(stream, *std::exchange(stream.pending, std::nullopt));
 }
 
-void ConsoleStreams::Send(ConsoleStream& stream, std::string_view bytes) {
+void ConsoleStreams::WriteHoldingLastBack(ConsoleStream& stream, std::string_view bytes) {
   for (char c : bytes) {
     const auto byte = static_cast<std::uint8_t>(c);
     if (byte == kEndOfFile) continue;
-    if (stream.pending) Hand(stream, *stream.pending);
+    if (stream.pending) WriteByte(stream, *stream.pending);
     stream.pending = byte;
   }
 }
 
-void ConsoleStreams::Hand(ConsoleStream& stream, std::uint8_t byte) {
+void ConsoleStreams::WriteByte(ConsoleStream& stream, std::uint8_t byte) {
   const auto written = machine_.dos.Write(stream.handle, std::span(&byte, 1));
   if (!written.ok()) Fail(ErrorNumber::kDeviceIoError, kModule);
   // The console may report one byte short; that byte is simply not shown.

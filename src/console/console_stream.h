@@ -35,8 +35,11 @@ class ConsoleStreams {
   std::string CompletedName(std::string_view name) const;
   std::uint16_t OpenHandle(const std::string& path);
   ConsoleStream& Stream(int channel);
-  void Send(ConsoleStream& stream, std::string_view bytes);
-  void Hand(ConsoleStream& stream, std::uint8_t byte);
+  // Writes the byte held before and every byte but the last, which is held until the
+  // next byte or the end of the request.
+  void WriteHoldingLastBack(ConsoleStream& stream, std::string_view bytes);
+  // One byte to DOS; a refusal ends the program.
+  void WriteByte(ConsoleStream& stream, std::uint8_t byte);
 
   pc::Machine& machine_;
   std::map<int, ConsoleStream> streams_;

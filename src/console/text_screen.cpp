@@ -8,7 +8,7 @@
 namespace console {
 
 namespace {
-constexpr Module kModule{4};  // this file's segment in the fatal report
+constexpr Module kModule = module::kTextScreen;
 constexpr int kBackground = 0;  // nothing in the program changes it
 constexpr std::uint8_t kBlinkBit = 0x80;
 }  // namespace

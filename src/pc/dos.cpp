@@ -47,7 +47,7 @@ std::uint16_t Dos::InformationFor(Device device) const {
 }
 
 DosResult<std::string> Dos::CurrentDirectory(std::uint8_t drive) const {
-  if (faults.current_directory_fails) return {{}, DosError::kInvalidDrive};
+  if (conditions_->CurrentDirectoryFails()) return {{}, DosError::kInvalidDrive};
   const int index = drive == 0 ? current_drive_ : drive - 1;
   if (index < 0 || index >= static_cast<int>(directories_.size())) return {{}, DosError::kInvalidDrive};
   return {directories_[index]};
@@ -81,9 +81,10 @@ DosResult<std::uint16_t> Dos::Refuse(DosError error) {
 }
 
 DosResult<std::uint16_t> Dos::Open(std::string_view path, std::uint8_t access_mode) {
-  if (faults.open) {
-    auto refusal = Refuse(*faults.open);
-    if (faults.extended_error != DosError::kNone) extended_error_ = faults.extended_error;
+  if (const auto refused = conditions_->OpenRefusal()) {
+    auto refusal = Refuse(*refused);
+    if (const DosError extended = conditions_->ExtendedErrorAfterOpen(); extended != DosError::kNone)
+      extended_error_ = extended;
     return refusal;
   }
   if ((access_mode & 0x07) > 2) return Refuse(DosError::kInvalidAccessCode);
@@ -100,7 +101,7 @@ DosResult<std::uint16_t> Dos::Open(std::string_view path, std::uint8_t access_mo
 
 DosError Dos::Close(std::uint16_t handle) {
   if (!IsOpen(handle)) return Refuse(DosError::kInvalidHandle).error;
-  if (faults.close) return Refuse(*faults.close).error;
+  if (const auto refused = conditions_->CloseRefusal()) return Refuse(*refused).error;
   handles_[handle] = {};
   return DosError::kNone;
 }
@@ -125,12 +126,12 @@ void Dos::ToConsole(std::uint8_t byte, bool raw) {
 DosResult<std::uint16_t> Dos::Write(std::uint16_t handle, std::span<const std::uint8_t> bytes) {
   ++write_requests_;
   if (!IsOpen(handle)) return Refuse(DosError::kInvalidHandle);
-  if (faults.write) return Refuse(*faults.write);
-  if (faults.write_critical) {
-    if (const auto& handler = vectors_[interrupt_vector::kCriticalError]) (*handler)(*faults.write_critical);
+  if (const auto refused = conditions_->WriteRefusal()) return Refuse(*refused);
+  if (const auto device_error = conditions_->WriteDeviceError()) {
+    if (const auto& handler = vectors_[interrupt_vector::kCriticalError]) (*handler)(*device_error);
     return Refuse(DosError::kGeneralFailure);  // the handler answered "fail"
   }
-  if (faults.write_takes_nothing) return {0};
+  if (conditions_->WriteTakesNothing()) return {0};
   const OpenFile& file = handles_[handle];
   switch (file.device) {
     case Device::kConsole:
@@ -174,7 +175,7 @@ DosResult<std::uint16_t> Dos::GetDeviceInformation(std::uint16_t handle) const {
 
 DosError Dos::SetDeviceInformation(std::uint16_t handle, std::uint16_t information) {
   if (!IsOpen(handle)) return Refuse(DosError::kInvalidHandle).error;
-  if (faults.set_device_information) return Refuse(*faults.set_device_information).error;
+  if (const auto refused = conditions_->SetDeviceInformationRefusal()) return Refuse(*refused).error;
   std::uint16_t& current = handles_[handle].information;
   if ((current & device_info::kCharacterDevice) == 0 || (information & 0xFF00) != 0)
     return Refuse(DosError::kAccessDenied).error;
@@ -197,12 +198,12 @@ std::uint8_t Dos::FlushAndReadWithoutEcho() {
 }
 
 bool Dos::Allocate(std::size_t bytes) {
-  if (bytes > faults.free_memory) return false;
-  faults.free_memory -= bytes;
+  if (bytes > free_memory_) return false;
+  free_memory_ -= bytes;
   return true;
 }
 
-void Dos::Free(std::size_t bytes) { faults.free_memory += bytes; }
+void Dos::Free(std::size_t bytes) { free_memory_ += bytes; }
 
 int Dos::open_handles() const {
   return static_cast<int>(std::count_if(handles_.begin(), handles_.end(),

@@ -2,7 +2,7 @@
 // standard devices, open by name (reserved device names resolve in any directory),
 // device information, write, read, close, the current drive and directory, the
 // version, the break flag, extended errors, direct console I/O, memory and the
-// interrupt vectors. Tests make any service refuse through `faults`.
+// interrupt vectors. Tests make any service refuse through its DosConditions.
 #pragma once
 
 #include <array>
@@ -81,18 +81,28 @@ struct CriticalError {
 // handlers found at start are the ones in place at the end.
 using InterruptHandler = std::shared_ptr<const std::function<void(const CriticalError&)>>;
 
-// Ways to make the services refuse, for tests. Unset means "works".
-struct DosFaults {
-  DosVersion version{};
-  bool current_directory_fails = false;
-  std::optional<DosError> open;          // 3Dh refuses with this code
-  DosError extended_error = DosError::kNone;  // what 59h reports after a refused open
-  std::optional<DosError> set_device_information;
-  std::optional<DosError> write;         // 40h refuses
-  bool write_takes_nothing = false;      // 40h succeeds but takes no byte
-  std::optional<CriticalError> write_critical;  // 40h meets a device error (interrupt 24h)
-  std::optional<DosError> close;
-  std::size_t free_memory = 560 * 1024;  // bytes the program may still allocate
+// What the DOS below the program is like: its version, and what its drives and
+// devices refuse. Each service that can fail asks before it does its work. The
+// machine's own DOS is version 5.0 and meets no refusal; a test puts a stand-in in
+// its place that refuses what the test asks for (tests/support/dos_faults.h), so
+// that the faults are the test's state and not the machine's.
+class DosConditions {
+ public:
+  virtual ~DosConditions() = default;
+  virtual DosVersion Version() const { return {}; }
+  virtual bool CurrentDirectoryFails() const { return false; }
+  // 3Dh refuses with this code.
+  virtual std::optional<DosError> OpenRefusal() const { return std::nullopt; }
+  // What 59h reports after a refused open; kNone: the refusal's own code.
+  virtual DosError ExtendedErrorAfterOpen() const { return DosError::kNone; }
+  virtual std::optional<DosError> SetDeviceInformationRefusal() const { return std::nullopt; }
+  // 40h refuses with this code.
+  virtual std::optional<DosError> WriteRefusal() const { return std::nullopt; }
+  // 40h meets a device error, which DOS hands to interrupt 24h.
+  virtual std::optional<CriticalError> WriteDeviceError() const { return std::nullopt; }
+  // 40h succeeds but takes no byte.
+  virtual bool WriteTakesNothing() const { return false; }
+  virtual std::optional<DosError> CloseRefusal() const { return std::nullopt; }
 };
 
 class Dos {
@@ -103,10 +113,11 @@ class Dos {
 
   Dos(Host& host, ConsoleDriver& con, Keyboard& keyboard);
 
-  DosFaults faults;
+  // The DOS below takes these conditions from now on; `conditions` must outlive it.
+  void SetConditions(const DosConditions& conditions) { conditions_ = &conditions; }
 
   // 30h get version.
-  DosVersion Version() const { return faults.version; }
+  DosVersion Version() const { return conditions_->Version(); }
   // 33h get / set extended break checking.
   bool BreakChecking() const { return break_checking_; }
   void SetBreakChecking(bool on) { break_checking_ = on; }
@@ -136,9 +147,11 @@ class Dos {
   // 0Ch with 07h: flush the keyboard buffer, then read a character without echo.
   std::uint8_t FlushAndReadWithoutEcho();
 
-  // 48h / 49h memory, counted in bytes.
+  // 48h / 49h memory, counted in bytes; what is free is what the program may still
+  // allocate.
   bool Allocate(std::size_t bytes);
   void Free(std::size_t bytes);
+  std::size_t free_memory() const { return free_memory_; }
 
   // 35h get / 25h set interrupt vector.
   InterruptHandler GetVector(std::uint8_t number) const { return vectors_[number]; }
@@ -160,6 +173,9 @@ class Dos {
   DosResult<std::uint16_t> Refuse(DosError error);
   void ToConsole(std::uint8_t byte, bool raw);
 
+  static inline const DosConditions kOwnConditions{};
+
+  const DosConditions* conditions_ = &kOwnConditions;
   Host& host_;
   ConsoleDriver& con_;
   Keyboard& keyboard_;
@@ -171,6 +187,7 @@ class Dos {
   DosError extended_error_ = DosError::kNone;
   int cooked_column_ = 0;  // DOS's own column count, for tab stops in cooked output
   int write_requests_ = 0;
+  std::size_t free_memory_ = 560 * 1024;
 };
 
 }  // namespace pc

@@ -10,11 +10,11 @@ constexpr int kChannel = 1;
 
 void ShowIntro(console::ConsoleStreams& streams) {
   streams.OpenConsoleStream(kChannel);
-  for (std::size_t entry = 0; entry < IntroArt.size(); ++entry) {
+  for (std::size_t entry = 0; entry < kIntroArt.size(); ++entry) {
     if (entry == kIntroFragment) {
-      streams.StreamWrite(kChannel, IntroArt[entry]);
+      streams.StreamWrite(kChannel, kIntroArt[entry]);
     } else {
-      streams.StreamWriteLine(kChannel, IntroArt[entry]);
+      streams.StreamWriteLine(kChannel, kIntroArt[entry]);
     }
   }
 }

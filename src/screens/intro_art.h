@@ -1,4 +1,4 @@
-// IntroArt: the 24 console writes that draw the intro picture on rows 1 to 23, made
+// kIntroArt: the 24 console writes that draw the intro picture on rows 1 to 23, made
 // from the pixel map while the program is compiled.
 #pragma once
 
@@ -55,6 +55,6 @@ inline constexpr ArtBytes<kSize, kIntroEntries> kBytes = Encode<kSize>();
 }  // namespace intro_detail
 
 // Entry 12 is written without a line end; entry 13 continues its row.
-inline constexpr std::array<std::string_view, kIntroEntries> IntroArt = EntryViews(intro_detail::kBytes);
+inline constexpr std::array<std::string_view, kIntroEntries> kIntroArt = EntryViews(intro_detail::kBytes);
 
 }  // namespace screens

@@ -13,9 +13,9 @@ constexpr int kParkColumn = 1;
 
 void ShowOutro(console::ConsoleStreams& streams, console::TextScreen& screen) {
   streams.OpenConsoleStream(kChannel);
-  for (const std::string_view entry : OutroArt) streams.StreamWriteLine(kChannel, entry);
+  for (const std::string_view entry : kOutroArt) streams.StreamWriteLine(kChannel, entry);
   for (int i = 0; i < 3; ++i) streams.StreamWriteLine(kChannel, "");
-  streams.StreamWriteLine(kChannel, SignatureLine);
+  streams.StreamWriteLine(kChannel, kSignatureLine);
   streams.StreamWriteLine(kChannel, "");
   screen.Locate(kParkRow, kParkColumn);
   console::EndProgram();

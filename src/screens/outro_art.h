@@ -1,4 +1,4 @@
-// OutroArt and SignatureLine: the closing screen's console writes, made from the
+// kOutroArt and kSignatureLine: the closing screen's console writes, made from the
 // pixel map and the shaded signature while the program is compiled.
 #pragma once
 
@@ -72,7 +72,7 @@ inline constexpr ArtBytes<kSignatureSize, 1> kSignatureBytes = EncodeSignature<k
 
 }  // namespace outro_detail
 
-inline constexpr std::array<std::string_view, kOutroEntries> OutroArt = EntryViews(outro_detail::kArtBytes);
-inline constexpr std::string_view SignatureLine = outro_detail::kSignatureBytes.Entry(0);
+inline constexpr std::array<std::string_view, kOutroEntries> kOutroArt = EntryViews(outro_detail::kArtBytes);
+inline constexpr std::string_view kSignatureLine = outro_detail::kSignatureBytes.Entry(0);
 
 }  // namespace screens

@@ -5,7 +5,7 @@
 namespace viewer {
 
 namespace {
-constexpr console::Module kModule{6};  // this file's segment in the fatal report
+constexpr console::Module kModule = console::module::kInfoText;
 }  // namespace
 
 InfoText::InfoText(pc::Dos& dos, std::span<const std::string_view> lines) : dos_(dos) {

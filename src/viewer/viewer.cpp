@@ -28,7 +28,7 @@ Viewer::Viewer(console::TextScreen& screen, console::KeyInput& keys, pc::Dos& do
 
 void Viewer::RunViewer() {
   const InfoText info(dos_, document_);
-  ViewTop = 1;
+  view_top_ = 1;
   screen_.SetForeground(kTextColour);
   screen_.ClearScreen();
   DrawWindow(info);
@@ -47,17 +47,17 @@ void Viewer::RunViewer() {
 
 Viewer::Action Viewer::Handle(const KeyString& key) {
   if (OneOf(key, kDown)) {
-    ViewTop += 1;
-    if (ViewTop > MaxTop) ViewTop -= 1;
+    view_top_ += 1;
+    if (view_top_ > kMaxTop) view_top_ -= 1;
   } else if (OneOf(key, kUp)) {
-    ViewTop -= 1;
-    if (ViewTop <= 0) ViewTop += 1;
+    view_top_ -= 1;
+    if (view_top_ <= 0) view_top_ += 1;
   } else if (key == kPageUp) {
-    ViewTop -= kPageStep;
-    if (ViewTop <= 0) ViewTop = 1;
+    view_top_ -= kPageStep;
+    if (view_top_ <= 0) view_top_ = 1;
   } else if (key == kPageDown) {
-    ViewTop += kPageStep;
-    if (ViewTop > MaxTop) ViewTop = MaxTop;
+    view_top_ += kPageStep;
+    if (view_top_ > kMaxTop) view_top_ = kMaxTop;
   } else if (key == kEscape) {
     screen_.SetForeground(kLeavingColour);
     return Action::kLeave;
@@ -69,9 +69,9 @@ Viewer::Action Viewer::Handle(const KeyString& key) {
 
 void Viewer::DrawWindow(const InfoText& info) {
   std::string row;
-  for (int s = 0; s < PageRows; ++s) {
+  for (int s = 0; s < kPageRows; ++s) {
     screen_.Locate(s + 1, 1);
-    row.assign(info[ViewTop + s]);
+    row.assign(info[view_top_ + s]);
     if (row.size() < kLineWidth) row.resize(kLineWidth, ' ');
     screen_.PrintLine(row);
   }

@@ -14,8 +14,8 @@ namespace viewer {
 
 class Viewer {
  public:
-  static constexpr int PageRows = 23;  // screen rows 1-23 show lines ViewTop to ViewTop + 22
-  static constexpr int MaxTop = 45;    // the last window shows lines 45 to 67
+  static constexpr int kPageRows = 23;  // screen rows 1-23 show lines ViewTop to ViewTop + 22
+  static constexpr int kMaxTop = 45;    // the last window shows lines 45 to 67
   static constexpr int kPageStep = 23;
   static constexpr int kLineWidth = 79;  // column 80 is never written
   static constexpr int kTextColour = 15;
@@ -31,7 +31,8 @@ class Viewer {
   // What an upper-cased key string does; moves ViewTop for the movement keys.
   Action Handle(const console::KeyString& key);
 
-  int ViewTop = 1;  // the document line on screen row 1
+  // The document line on screen row 1; only the keys move it.
+  int ViewTop() const { return view_top_; }
 
  private:
   void DrawWindow(const InfoText& info);
@@ -40,6 +41,7 @@ class Viewer {
   console::KeyInput& keys_;
   pc::Dos& dos_;
   std::span<const std::string_view> document_;
+  int view_top_ = 1;  // ViewTop
 };
 
 }  // namespace viewer

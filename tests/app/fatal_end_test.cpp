@@ -1,35 +1,34 @@
 // How the program ends when it cannot go on, checked against the figures a user
-// meets: every message of the error table, what each device error a driver reports
-// through interrupt 24h becomes, the exit status 1, and the oldest DOS it runs on.
+// meets: the error table, what each device error a driver reports through
+// interrupt 24h becomes, the exit status 1, and the oldest DOS it runs on.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "app/fatal_report.h"
 #include "app/program.h"
+#include "console/program_exit.h"
 #include "support/test_host.h"
 
 namespace {
 
-TEST(ErrorTable, EveryNumberHasItsMessage) {
-  const std::pair<int, std::string_view> table[] = {
-      {5, "Illegal function call"},  {6, "Overflow"},
-      {7, "Out of memory"},          {11, "Division by zero"},
-      {14, "Out of string space"},   {24, "Device timeout"},
-      {25, "Device fault"},          {27, "Out of paper"},
-      {52, "Bad file name or number"}, {55, "File already open"},
-      {57, "Device I/O error"},      {67, "Too many files"},
-      {68, "Device unavailable"},    {70, "Permission denied"},
-      {71, "Disk not ready"},        {72, "Disk-media error"},
-      {75, "Path/File access error"}, {76, "Path not found"},
-  };
-  int listed = 0;
-  for (const auto& [number, message] : table) EXPECT_EQ(app::ErrorMessage(number), message) << number;
-  // Every other number up to 255 is unprintable: the table holds no more than these.
-  for (int number = 0; number <= 255; ++number) {
-    if (app::ErrorMessage(number) != "Unprintable error") ++listed;
+// The table is the one place of the numbers and their messages: each number has one
+// message and each message one number, the report finds each, and every other number
+// up to 255 is unprintable.
+TEST(ErrorTable, EachNumberAndEachMessageOnceAndNoOther) {
+  std::set<int> numbers;
+  std::set<std::string_view> messages;
+  for (const auto& [number, message] : console::kErrorTable) {
+    EXPECT_TRUE(numbers.insert(static_cast<int>(number)).second) << static_cast<int>(number) << " is in the table twice";
+    EXPECT_TRUE(messages.insert(message).second) << message << " has two numbers";
+    EXPECT_EQ(app::ErrorMessage(static_cast<int>(number)), message);
   }
-  EXPECT_EQ(listed, static_cast<int>(std::size(table)));
+  for (int number = 0; number <= 255; ++number) {
+    if (numbers.contains(number)) continue;
+    EXPECT_EQ(app::ErrorMessage(number), "Unprintable error") << number;
+  }
 }
 
 // The program with its output redirected, so that a report ends it without a prompt;
@@ -42,7 +41,9 @@ struct RedirectedHost : testing_support::TestHost {
   }
 };
 struct RedirectedRun {
+  RedirectedRun() { machine.dos.SetConditions(faults); }
   RedirectedHost host;
+  testing_support::DosFaults faults;
   pc::Machine machine{host};
   int Run() { return app::RunQvxnfo(machine); }
   // The message of the report, without its place.
@@ -81,7 +82,7 @@ TEST(CriticalError, EveryDriverCodeEndsTheProgramWithItsMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE("code " + std::to_string(c.code) + (c.character_device ? ", character device" : ""));
     RedirectedRun run;
-    run.machine.dos.faults.write_critical = pc::CriticalError{c.character_device, c.code};
+    run.faults.write_critical = pc::CriticalError{c.character_device, c.code};
     EXPECT_EQ(run.Run(), 1);
     EXPECT_EQ(run.Message(), c.message);
     EXPECT_EQ(run.machine.dos.open_handles(), 5);  // the console streams closed all the same
@@ -90,12 +91,12 @@ TEST(CriticalError, EveryDriverCodeEndsTheProgramWithItsMessage) {
 
 TEST(ExitStatus, IsOneAfterAReportAndZeroAfterTheOutro) {
   RedirectedRun fails;
-  fails.machine.dos.faults.open = pc::DosError::kTooManyOpenFiles;
+  fails.faults.open = pc::DosError::kTooManyOpenFiles;
   EXPECT_EQ(fails.Run(), 1);
   EXPECT_EQ(fails.Message(), "Too many files");
 
   testing_support::TestMachine prompted;  // on the console: the report waits for a key
-  prompted.machine.dos.faults.open = pc::DosError::kTooManyOpenFiles;
+  prompted.faults.open = pc::DosError::kTooManyOpenFiles;
   prompted.host.Type('y', 0x15);
   EXPECT_EQ(app::RunQvxnfo(prompted.machine), 1);
 
@@ -107,17 +108,17 @@ TEST(ExitStatus, IsOneAfterAReportAndZeroAfterTheOutro) {
 // and so is DOS 1, with the fatal exit status.
 TEST(ExitStatus, DosTwoTenRunsAndTwoNineIsRefused) {
   RedirectedRun oldest;
-  oldest.machine.dos.faults.version = pc::DosVersion{2, 10};
+  oldest.faults.version = pc::DosVersion{2, 10};
   EXPECT_EQ(oldest.Run(), 0);
   EXPECT_EQ(oldest.host.stdout_bytes.size(), 23u * 81) << "the viewer's one window";
 
   RedirectedRun older;
-  older.machine.dos.faults.version = pc::DosVersion{2, 9};
+  older.faults.version = pc::DosVersion{2, 9};
   EXPECT_EQ(older.Run(), 1);
   EXPECT_EQ(older.host.stdout_bytes, "\r\nRequires DOS 2.10 or later\r\n");
 
   RedirectedRun first;  // DOS 1 has no direct console output to say why
-  first.machine.dos.faults.version = pc::DosVersion{1, 10};
+  first.faults.version = pc::DosVersion{1, 10};
   EXPECT_EQ(first.Run(), 1);
   EXPECT_EQ(first.host.stdout_bytes, "");
 }

@@ -51,7 +51,7 @@ TEST(FatalReportTest, EveryModuleReportsItsOwnNumber) {
       {"text screen", [](pc::Machine& machine) { console::TextScreen(machine, {}).Locate(26, 1); }, "0004"},
       {"info text",
        [](pc::Machine& machine) {
-         machine.dos.faults.free_memory = 0;
+         testing_support::LeaveFreeMemory(machine.dos, 0);
          viewer::InfoText store(machine.dos, {});
        },
        "0006"},

@@ -106,7 +106,9 @@ TEST_F(ProgramTest, TooOldDosEndsBeforeAnythingIsShown) {
     testing_support::TestHost host;
     host.stdout_is_console = false;
     pc::Machine machine(host);
-    machine.dos.faults.version = c.version;
+    testing_support::DosFaults older;
+    older.version = c.version;
+    machine.dos.SetConditions(older);
     machine.video.at(3, 3).character = 'k';
     EXPECT_NE(app::RunQvxnfo(machine), 0);
     EXPECT_EQ(host.stdout_bytes, c.output);
@@ -154,7 +156,9 @@ TEST(ProgramFatalTest, ReportGoesToRedirectedOutputWithoutPromptAndEndsNonZero) 
   testing_support::TestHost host;
   host.stdout_is_console = false;
   pc::Machine machine(host);
-  machine.dos.faults.open = pc::DosError::kTooManyOpenFiles;  // no handle for console stream 1
+  testing_support::DosFaults no_handle;
+  no_handle.open = pc::DosError::kTooManyOpenFiles;  // no handle for console stream 1
+  machine.dos.SetConditions(no_handle);
   // The place is the open in the console stream module (module 3).
   EXPECT_EQ(app::RunQvxnfo(machine), app::Program::kFatalExitCode);
   EXPECT_TRUE(std::regex_match(host.stdout_bytes,
@@ -195,7 +199,7 @@ TEST_F(ProgramTest, RunningOutOfMemoryEndsThroughTheReport) {
 
 TEST_F(ProgramTest, ReportOnTheConsoleStandsBelowTheIntroAndWaitsForAKey) {
   Type({kSpace});                               // leaves the intro
-  m.machine.dos.faults.free_memory = 1000;      // the viewer finds no room for its store
+  testing_support::LeaveFreeMemory(m.machine.dos, 1000);  // the viewer finds no room for its store
   m.host.Type('y', 0x15);                       // answers the prompt
   EXPECT_EQ(Run(), app::Program::kFatalExitCode);
   EXPECT_TRUE(std::regex_match(TrimmedRow(video, 2),
@@ -206,7 +210,7 @@ TEST_F(ProgramTest, ReportOnTheConsoleStandsBelowTheIntroAndWaitsForAKey) {
 }
 
 TEST_F(ProgramTest, KeysWaitingBeforeThePromptAreThrownAway) {
-  m.machine.dos.faults.open = pc::DosError::kTooManyOpenFiles;
+  m.faults.open = pc::DosError::kTooManyOpenFiles;
   m.machine.keyboard.Push({'q', 0x10});
   m.host.Type('y', 0x15);
   EXPECT_EQ(Run(), app::Program::kFatalExitCode);

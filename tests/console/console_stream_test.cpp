@@ -67,35 +67,35 @@ TEST_F(ConsoleStreamTest, TwoChannelsShareTheOneConsole) {
 TEST_F(ConsoleStreamTest, RefusalsEndWithTheirErrorNumbers) {
   struct Case {
     const char* what;
-    std::function<void(pc::DosFaults&)> fault;
+    std::function<void(testing_support::TestMachine&)> fault;
     int channel;
     int expected;
   };
   const Case cases[] = {
-      {"no current directory", [](pc::DosFaults& f) { f.current_directory_fails = true; }, 1, 68},
-      {"channel 0", [](pc::DosFaults&) {}, 0, 52},
-      {"channel 256", [](pc::DosFaults&) {}, 256, 52},
-      {"path not found", [](pc::DosFaults& f) { f.open = pc::DosError::kPathNotFound; }, 1, 76},
+      {"no current directory", [](testing_support::TestMachine& m) { m.faults.current_directory_fails = true; }, 1, 68},
+      {"channel 0", [](testing_support::TestMachine&) {}, 0, 52},
+      {"channel 256", [](testing_support::TestMachine&) {}, 256, 52},
+      {"path not found", [](testing_support::TestMachine& m) { m.faults.open = pc::DosError::kPathNotFound; }, 1, 76},
       {"sharing violation",
-       [](pc::DosFaults& f) { f.open = pc::DosError::kAccessDenied, f.extended_error = pc::DosError::kSharingViolation; },
+       [](testing_support::TestMachine& m) { m.faults.open = pc::DosError::kAccessDenied, m.faults.extended_error = pc::DosError::kSharingViolation; },
        1, 70},
       {"lock violation",
-       [](pc::DosFaults& f) { f.open = pc::DosError::kAccessDenied, f.extended_error = pc::DosError::kLockViolation; },
+       [](testing_support::TestMachine& m) { m.faults.open = pc::DosError::kAccessDenied, m.faults.extended_error = pc::DosError::kLockViolation; },
        1, 70},
-      {"plain access denied", [](pc::DosFaults& f) { f.open = pc::DosError::kAccessDenied; }, 1, 75},
+      {"plain access denied", [](testing_support::TestMachine& m) { m.faults.open = pc::DosError::kAccessDenied; }, 1, 75},
       {"access denied before DOS 3",
-       [](pc::DosFaults& f) {
-         f.open = pc::DosError::kAccessDenied, f.extended_error = pc::DosError::kSharingViolation;
-         f.version = {2, 11};
+       [](testing_support::TestMachine& m) {
+         m.faults.open = pc::DosError::kAccessDenied, m.faults.extended_error = pc::DosError::kSharingViolation;
+         m.faults.version = {2, 11};
        },
        1, 75},
-      {"no free handle", [](pc::DosFaults& f) { f.open = pc::DosError::kTooManyOpenFiles; }, 1, 67},
-      {"no memory", [](pc::DosFaults& f) { f.free_memory = 0; }, 1, 7},
-      {"raw mode refused", [](pc::DosFaults& f) { f.set_device_information = pc::DosError::kAccessDenied; }, 1, 57},
+      {"no free handle", [](testing_support::TestMachine& m) { m.faults.open = pc::DosError::kTooManyOpenFiles; }, 1, 67},
+      {"no memory", [](testing_support::TestMachine& m) { testing_support::LeaveFreeMemory(m.machine.dos, 0); }, 1, 7},
+      {"raw mode refused", [](testing_support::TestMachine& m) { m.faults.set_device_information = pc::DosError::kAccessDenied; }, 1, 57},
   };
   for (const Case& c : cases) {
     testing_support::TestMachine fresh;
-    c.fault(fresh.machine.dos.faults);
+    c.fault(fresh);
     console::ConsoleStreams s(fresh.machine);
     EXPECT_EQ(ErrorOf([&] { s.OpenConsoleStream(c.channel); }), c.expected) << c.what;
   }
@@ -105,11 +105,11 @@ TEST_F(ConsoleStreamTest, MisuseAndDeviceFailuresAfterOpening) {
   EXPECT_EQ(ErrorOf([&] { streams.StreamWrite(3, "x"); }), 52);
   streams.OpenConsoleStream(1);
   EXPECT_EQ(ErrorOf([&] { streams.OpenConsoleStream(1); }), 55);
-  dos.faults.write_takes_nothing = true;  // the console may report a byte short
+  m.faults.write_takes_nothing = true;  // the console may report a byte short
   EXPECT_EQ(ErrorOf([&] { streams.StreamWriteLine(1, "x"); }), 0);
-  dos.faults.write = pc::DosError::kWriteFault;
+  m.faults.write = pc::DosError::kWriteFault;
   EXPECT_EQ(ErrorOf([&] { streams.StreamWrite(1, "x"); }), 57);
-  dos.faults.close = pc::DosError::kInvalidHandle;
+  m.faults.close = pc::DosError::kInvalidHandle;
   EXPECT_EQ(ErrorOf([&] { streams.CloseAllStreams(); }), 57);
   EXPECT_EQ(ErrorOf([&] { streams.CloseAllStreams(); }), 0);  // already out of the table
 }

@@ -45,6 +45,8 @@ TEST_F(TextScreenTest, RoomCheckAndLineEnd) {
       {1, 1, 85, 1, 1, 3},     // longer than a row at column 1: continues below
       {1, 10, 75, 2, 1, 3},    // does not fit at column 10: starts on the next row
       {1, 10, 71, 1, 10, 2},   // exactly fits at column 10
+      {1, 10, 72, 2, 1, 3},    // one byte more than fits at column 10: the next row
+      {1, 2, 80, 2, 1, 3},     // a whole row's worth at column 2: the next row, filled
       {23, 1, 79, 23, 1, 24},  // row 23: no scroll
       {24, 1, 79, 23, 1, 24},  // row 24: scrolls, so the text ends up on row 23
       {25, 1, 10, 25, 1, 24},  // row 25 stays put; rows 1-24 scroll
@@ -61,6 +63,9 @@ TEST_F(TextScreenTest, RoomCheckAndLineEnd) {
       EXPECT_EQ(video.at(c.first_row - 1, c.first_column - 1).character, 'x') << c.row << "," << c.column;
       if (c.first_column > 1) {
         EXPECT_EQ(video.at(c.first_row - 1, c.first_column - 2).character, ' ');
+      }
+      if (c.first_row > c.row) {
+        EXPECT_EQ(TrimmedRow(video, c.row), "") << "a text that does not fit leaves its row as it was";
       }
     }
   }
@@ -139,9 +144,11 @@ TEST_F(TextScreenTest, ARowThatDoesNotReachRedirectedOutputIsADeviceIoError) {
   m.host.stdout_is_console = false;
   for (const bool takes_nothing : {false, true}) {
     pc::Machine machine(m.host);
+    testing_support::DosFaults faults;
+    machine.dos.SetConditions(faults);
     console::TextScreen redirected(machine, console::StandardHandles::Of(machine.dos));
     m.host.stdout_fails = !takes_nothing;
-    machine.dos.faults.write_takes_nothing = takes_nothing;
+    faults.write_takes_nothing = takes_nothing;
     try {
       redirected.PrintLine("row");
       ADD_FAILURE() << "no failure; takes nothing: " << takes_nothing;
@@ -160,6 +167,7 @@ TEST_F(TextScreenTest, EndShowsTheStartShapeAtThePrintPosition) {
     console::TextScreen fresh(m.machine, {});
     fresh.ClearScreen();
     fresh.Locate(20, 1);
+    video.SetCursorPosition({2, 30});  // as stream output after the Locate leaves it
     fresh.RestoreAtEnd();
     EXPECT_EQ(video.cursor_shape(), c.at_end);
     EXPECT_EQ(video.cursor(), (pc::Position{19, 0}));

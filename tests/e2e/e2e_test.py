@@ -9,6 +9,7 @@ from random import Random
 
 import case_main
 from tmux_session import TmuxSession  # first: it puts tests/terminal on the path
+import cga_palette
 from client_view import client_view
 from pty_terminal import PtyTerminal
 from terminal_model import TerminalModel
@@ -21,9 +22,8 @@ ANY_KEY = "78:2d"  # x, which ends the intro's wait
 ESCAPE = "1b:01"
 
 # The CGA palette as the terminal must show it, by colour number.
-RGB = ["#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
-       "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff"]
-STANDARD = [30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97]
+RGB = [cga_palette.hex_colour(rgb) for rgb in cga_palette.RGB]
+STANDARD = cga_palette.SGR_FOREGROUND
 
 
 def colours(attribute, truecolour):

@@ -5,7 +5,9 @@ descriptors and memory. Each case checks that the terminal's modes, cursor and
 autowrap come back, the exit status, that the run ends within its bound, and what
 the screen shows. Usage: hostile_test.py BUILD_DIR CASE."""
 
+import contextlib
 import fcntl
+import functools
 import os
 import select
 import signal
@@ -19,6 +21,7 @@ import time
 from dataclasses import dataclass, field
 from typing import Callable, Optional
 
+import case_main
 from tmux_session import TmuxSession  # first: it puts the shared terminal modules on the path
 from pty_terminal import PtyTerminal
 from processes import process
@@ -53,21 +56,23 @@ def write_file(name, data):
         f.write(data)
 
 
+@functools.cache
 def machine_rows(*keys):
     """The machine's 25 rows of glyphs, right-trimmed, after `keys` (each CHARACTER:SCAN)."""
     dump = subprocess.run([DUMP, *keys], capture_output=True, text=True, check=True).stdout
     return [row.rstrip() for row in dump.split("\n")[:25]]
 
 
-INTRO = machine_rows()
-OUTRO = machine_rows(ANY_KEY, ESCAPE)
+# The keys that lead to each screen.
+TO_INTRO = ()
+TO_OUTRO = (ANY_KEY, ESCAPE)
 
 
-def shows_rows(rows, first, last):
-    """The screen holds rows `first` to `last` (1-based) of `rows`, one under the other:
-    where the shell's next lines scrolled them to."""
+def shows_rows(keys, first, last):
+    """The screen holds rows `first` to `last` (1-based) of the machine's screen after
+    `keys`, one under the other: where the shell's next lines scrolled them to."""
     def test(session):
-        lines, block = session.lines(), rows[first - 1:last]
+        lines, block = session.lines(), machine_rows(*keys)[first - 1:last]
         return any(lines[top:top + len(block)] == block for top in range(len(lines) - len(block) + 1))
     test.__name__ = f"rows {first}-{last} of a machine screen"
     return test
@@ -135,6 +140,7 @@ class Case:
     setup: Optional[Callable] = None              # before the session starts (files, fifos)
     release_only: str = ""                         # why it runs only on the release build
     unsanitized_only: str = ""                     # why it runs only without the sanitizers
+    in_gnu_screen: bool = False                    # run again in GNU screen, which keeps modes and cursor its own way
 
 
 def end_with_escape(session):
@@ -182,7 +188,7 @@ def stop_by(name):
         check_drawn_again(session)
         session.wait_for(lambda: pane_modes(session) != read_file("before.stty"), what="raw mode after continuing")
         session.wait_stable(quiet=0.2)
-        check(session.lines()[:23] == INTRO[:23], "the intro is not drawn again after continuing")
+        check(session.lines()[:23] == machine_rows(*TO_INTRO)[:23], "the intro is not drawn again after continuing")
         session.keys("x")
         session.wait_for(lambda: session.lines()[0] == machine_rows(ANY_KEY)[0], what="the viewer")
         session.keys("Escape")
@@ -314,35 +320,35 @@ NO_DESCRIPTORS_UNDER_SANITIZERS = "the sanitizers' runtime needs descriptors of 
 
 CASES = {
     # Standard descriptors closed at the start.
-    "closed_input_ends_after_the_intro": Case("{P} <&-", shows=[shows_rows(INTRO, 2, 22)]),
-    "closed_input_and_output_end_after_the_intro": Case("{P} <&- >&-", shows=[shows_rows(INTRO, 2, 22)]),
-    "closed_error_output_runs_as_ever": Case("{P} 2>&-", act=end_with_escape, shows=[shows_rows(OUTRO, 2, 18)]),
+    "closed_input_ends_after_the_intro": Case("{P} <&-", shows=[shows_rows(TO_INTRO, 2, 22)], in_gnu_screen=True),
+    "closed_input_and_output_end_after_the_intro": Case("{P} <&- >&-", shows=[shows_rows(TO_INTRO, 2, 22)]),
+    "closed_error_output_runs_as_ever": Case("{P} 2>&-", act=end_with_escape, shows=[shows_rows(TO_OUTRO, 2, 18)]),
     # Started in the background: stopped until fg, then raw and drawn.
     "background_start_waits_for_the_foreground": Case(
-        "", act=background_start, shows=[shows_rows(OUTRO, 2, 18)]),
+        "", act=background_start, shows=[shows_rows(TO_OUTRO, 2, 18)], in_gnu_screen=True),
     # Stops from outside and from the terminal.
-    "ttin_from_outside_stops_as_tstp_does": Case("{P}", act=stop_by("TTIN"), shows=[shows_rows(OUTRO, 2, 18)]),
-    "ttou_from_outside_stops_as_tstp_does": Case("{P}", act=stop_by("TTOU"), shows=[shows_rows(OUTRO, 2, 18)]),
+    "ttin_from_outside_stops_as_tstp_does": Case("{P}", act=stop_by("TTIN"), shows=[shows_rows(TO_OUTRO, 2, 18)]),
+    "ttou_from_outside_stops_as_tstp_does": Case("{P}", act=stop_by("TTOU"), shows=[shows_rows(TO_OUTRO, 2, 18)], in_gnu_screen=True),
     "stop_and_continue_back_to_back_leave_it_running": Case(
-        "{P}", act=stop_and_continue_back_to_back, shows=[shows_rows(OUTRO, 2, 18)]),
+        "{P}", act=stop_and_continue_back_to_back, shows=[shows_rows(TO_OUTRO, 2, 18)], in_gnu_screen=True),
     "a_termination_while_stopped_ends_it": Case("{P}", act=stop_then_terminate, rc=143),
     "a_lone_continue_changes_nothing": Case(
         "{P}", act=lambda s: (first_frame(s), send_signal(s, "CONT"), end_with_escape(s)),
-        shows=[shows_rows(OUTRO, 2, 18)]),
+        shows=[shows_rows(TO_OUTRO, 2, 18)]),
     # Signals that end the process, the terminal still there.
-    "hangup_gives_the_terminal_back": Case("{P}", act=signal_after_first_frame("HUP"), rc=129),
+    "hangup_gives_the_terminal_back": Case("{P}", act=signal_after_first_frame("HUP"), rc=129, in_gnu_screen=True),
     "file_size_limit_gives_the_terminal_back": Case(
-        "(ulimit -f 1; exec {P} > rows.txt)", act=fill_until_xfsz, rc=128 + signal.SIGXFSZ),
+        "(ulimit -f 1; exec {P} > rows.txt)", act=fill_until_xfsz, rc=128 + signal.SIGXFSZ, in_gnu_screen=True),
     "ending_signal_blocked_by_the_parent_still_ends_it": Case(
         blocked_signals(["TERM", "USR1"]), act=signal_after_first_frame("TERM"), rc=143),
     # A person at the terminal while the program does not read it.
     "ctrl_c_ends_a_run_on_input_that_never_ends": Case(
-        "sleep 60 | { trap : INT QUIT; {P}; echo rc=$? > rc.txt; }", act=signal_key_after_first_frame("C-c"), rc=130),
+        "sleep 60 | { trap : INT QUIT; {P}; echo rc=$? > rc.txt; }", act=signal_key_after_first_frame("C-c"), rc=130, in_gnu_screen=True),
     "ctrl_backslash_ends_a_run_on_endless_zeros": Case(
         "{P} < /dev/zero", act=signal_key_after_first_frame("C-\\"), rc=131),
     "ctrl_c_ends_a_run_whose_output_is_stuck": Case(
         "{P} > stuck", setup=reader_that_never_reads, act=lambda s: (page_until_stuck(s), s.keys("C-c")),
-        rc=130, within=2.0),
+        rc=130, within=2.0, in_gnu_screen=True),
     # An Escape typed first is Escape, not Alt with the Ctrl+C that comes seconds later.
     "escape_then_ctrl_c_end_a_run_whose_output_is_stuck": Case(
         "{P} > stuck", setup=reader_that_never_reads,
@@ -356,7 +362,7 @@ CASES = {
     # Output that fails, or whose reader goes.
     "a_full_output_is_a_device_io_error": Case(
         "{P} > /dev/full", act=lambda s: (first_frame(s), s.keys("x")), rc=1,
-        shows=["Device I/O error " + REPORT]),
+        shows=["Device I/O error " + REPORT], in_gnu_screen=True),
     "a_closed_output_is_a_device_io_error": Case(
         "{P} < keys.txt >&-", setup=keys_file(b"xz\x1b"), rc=1, shows=["Device I/O error " + REPORT]),
     "without_a_terminal_a_failed_output_is_reported_on_standard_error": Case(
@@ -368,10 +374,10 @@ CASES = {
         rc=141, hides=["error", REPORT]),
     "output_to_the_null_device_succeeds": Case(
         "{P} > /dev/null", act=lambda s: (to_the_viewer_redirected(s), s.keys("Escape")),
-        shows=[shows_rows(OUTRO, 2, 18)]),
+        shows=[shows_rows(TO_OUTRO, 2, 18)]),
     # Redirected input: the end, and the bytes after the last key.
     "the_end_of_redirected_input_ends_it": Case("{P} < keys.txt", setup=keys_file(b"x")),
-    "a_directory_as_input_ends_it": Case("{P} < /", shows=[shows_rows(INTRO, 2, 22)]),
+    "a_directory_as_input_ends_it": Case("{P} < /", shows=[shows_rows(TO_INTRO, 2, 22)]),
     "bytes_after_the_last_key_stay_in_a_file": Case(
         "{ {P}; echo rc=$? > rc.txt; cat; } < keys.txt", setup=keys_file(b"x\x1bthe rest\n"), shows=["the rest"]),
     "bytes_after_the_last_key_stay_in_a_pipe": Case(
@@ -380,13 +386,13 @@ CASES = {
     # A terminal that cannot be used, and too little memory: refused, the terminal untouched.
     "no_descriptor_for_the_terminal_is_refused": Case(
         "(ulimit -n 5; exec {P})", rc=1, shows=["qvxnfo: /dev/tty: Too many open files", "stty -g"],
-        unsanitized_only=NO_DESCRIPTORS_UNDER_SANITIZERS),
+        unsanitized_only=NO_DESCRIPTORS_UNDER_SANITIZERS, in_gnu_screen=True),
     "no_descriptor_for_the_wake_up_pipe_is_refused": Case(
         "(ulimit -n 4; exec {P})", rc=1, shows=["qvxnfo: pipe: Too many open files", "stty -g"],
         unsanitized_only=NO_DESCRIPTORS_UNDER_SANITIZERS),
     "too_little_memory_is_said_in_one_line": Case(
         "(ulimit -v 3000; exec {P})", rc=1, shows=["qvxnfo: Out of memory", "stty -g"],
-        release_only="a sanitized build or a shared C++ runtime cannot start under a small address-space limit"),
+        release_only="a sanitized build or a shared C++ runtime cannot start under a small address-space limit", in_gnu_screen=True),
 }
 
 # Every signal whose default action ends the process, sent from outside, each in a run of
@@ -404,9 +410,7 @@ def run_case(name, case, multiplexer="tmux"):
         return
     if case.setup:
         case.setup()
-    with TmuxSession("hostile") as session:
-        if multiplexer == "screen":
-            enter_gnu_screen(session)
+    with TmuxSession("hostile") as session, inside(multiplexer, session):
         if case.line:
             start(session, case.line)
         else:  # a line of the interactive shell's own
@@ -516,9 +520,25 @@ def stuck_writing_to_terminal(pid):
     return len(fields) > 2 and fields[0] == "7" and int(fields[2], 16) == 1
 
 
-def enter_gnu_screen(session):
-    """A GNU screen inside the pane, its own shell in it: the program runs in screen's terminal."""
-    session.type("screen -q -c /dev/null bash --norc --noprofile")
+@contextlib.contextmanager
+def inside(multiplexer, session):
+    """The pane itself for tmux; for screen, a GNU screen in the pane for as long as the
+    block runs, its own shell in it: the program runs in screen's terminal. Screen's
+    server leaves the pane's session, so the pane's end does not end it: it is told
+    to quit, or every run would leave one behind."""
+    if multiplexer != "screen":
+        yield
+        return
+    name = f"qvxnfo-e2e-{os.getpid()}"
+    try:
+        enter_gnu_screen(session, name)
+        yield
+    finally:
+        subprocess.run(["screen", "-S", name, "-X", "quit"], capture_output=True)
+
+
+def enter_gnu_screen(session, name):
+    session.type(f"screen -q -S {name} -c /dev/null bash --norc --noprofile")
     session.wait_for(lambda: session.flag("pane_current_command") == "screen", what="GNU screen")
     session.wait_for(lambda: "$" in session.text(), what="the shell in GNU screen")
     session.type("PS1='$ '; tty > inner.tty")
@@ -527,6 +547,10 @@ def enter_gnu_screen(session):
 
 
 def main():
+    if sys.argv[1] == case_main.LIST:
+        print("\n".join(list(CASES) + case_main.names(globals())
+                        + ["screen:" + name for name, case in CASES.items() if case.in_gnu_screen]))
+        return
     # CASE, or screen:CASE for the same run in GNU screen's terminal inside the pane.
     name = sys.argv[2]
     multiplexer, _, case = name.rpartition(":")

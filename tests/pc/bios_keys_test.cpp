@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -70,15 +73,66 @@ TEST(BiosKeyTable, KeypadAndGreyKeysFollowTheKeypadsScanCodes) {
   }
 }
 
-TEST(BiosKeyTable, TheOtherNamedKeys) {
-  const std::pair<Key, KeyColumns> rows[] = {
-      {Key::kEscape, {0x011B, 0x011B, 0x011B, 0x0100}},   {Key::kBackspace, {0x0E08, 0x0E08, 0x0E7F, 0x0E00}},
-      {Key::kTab, {0x0F09, 0x0F00, 0x9400, 0xA500}},      {Key::kEnter, {0x1C0D, 0x1C0D, 0x1C0A, 0x1C00}},
-      {Key::kKpDivide, {0xE02F, 0xE02F, 0x9500, 0xA400}}, {Key::kKpMultiply, {0x372A, 0x372A, 0x9600, 0x3700}},
-      {Key::kKpSubtract, {0x4A2D, 0x4A2D, 0x8E00, 0x4A00}}, {Key::kKpAdd, {0x4E2B, 0x4E2B, 0x9000, 0x4E00}},
-      {Key::kKpEnter, {0xE00D, 0xE00D, 0xE00A, 0xA600}},
+// The keys left: each types its character under its scan code, alone and with Shift
+// (Shift+Tab is the back-tab, the scan code alone); the two the keyboard sends with
+// the E0h prefix, keypad / and keypad Enter, carry E0h for their scan code. Ctrl gives
+// the control form of the character where it has one (Escape is one already,
+// Backspace gives DEL, Enter LF), else a code of the enhanced BIOS's Ctrl block,
+// 8Dh-96h; Alt gives the scan code alone, or, for the three whose scan code alone
+// means something else, a code of A4h-A6h, after Alt+Delete's A3h.
+TEST(BiosKeyTable, TheOtherNamedKeysFollowTheirCharactersAndTheExtendedBlocks) {
+  struct Row {
+    Key key;
+    int scan, character;
+    std::optional<int> control;  // the control form of the character
   };
-  for (const auto& [key, columns] : rows) ExpectColumns(Columns(key), columns, "key " + std::to_string(int(key)));
+  constexpr int kE0 = 0xE0;
+  const Row rows[] = {
+      {Key::kEscape, 0x01, 0x1B, 0x1B},      {Key::kBackspace, 0x0E, 0x08, 0x7F},
+      {Key::kTab, 0x0F, 0x09, std::nullopt}, {Key::kEnter, 0x1C, 0x0D, 0x0A},
+      {Key::kKpDivide, kE0, '/', std::nullopt}, {Key::kKpMultiply, 0x37, '*', std::nullopt},
+      {Key::kKpSubtract, 0x4A, '-', std::nullopt}, {Key::kKpAdd, 0x4E, '+', std::nullopt},
+      {Key::kKpEnter, kE0, 0x0D, 0x0A},
+  };
+  const auto scan_of = [](BiosWord word) { return word >> 8; };
+  for (const Row& row : rows) {
+    const KeyColumns& got = Columns(row.key);
+    const std::string what = "key " + std::to_string(int(row.key));
+    const bool back_tab = row.key == Key::kTab;
+    const bool scan_alone_taken = back_tab || row.scan == kE0;
+    EXPECT_EQ(got.plain, Word(row.scan, row.character)) << what;
+    EXPECT_EQ(got.shift, back_tab ? Word(row.scan) : Word(row.scan, row.character)) << what;
+    if (row.control) {
+      EXPECT_EQ(got.ctrl, Word(row.scan, *row.control)) << what;
+    } else {
+      EXPECT_EQ(got.ctrl & 0xFF, 0) << what;
+      EXPECT_TRUE(scan_of(got.ctrl) >= 0x8D && scan_of(got.ctrl) <= 0x96) << what << " Ctrl outside its block";
+    }
+    if (scan_alone_taken) {
+      EXPECT_EQ(got.alt & 0xFF, 0) << what;
+      EXPECT_TRUE(scan_of(got.alt) >= 0xA4 && scan_of(got.alt) <= 0xA6) << what << " Alt outside its block";
+    } else {
+      EXPECT_EQ(got.alt, Word(row.scan)) << what;
+    }
+  }
+  // A code of the blocks given to one of these keys is no other key's, or the BIOS
+  // would report one of the two as the other; and these five Ctrl and three Alt
+  // codes are all of the blocks that the cursor and keypad keys leave free.
+  const auto keys_with = [&](int code, BiosWord KeyColumns::*column) {
+    int keys = 0;
+    for (const pc::NamedKey& named : pc::kNamedKeys) keys += scan_of(named.bios.*column) == code;
+    return keys;
+  };
+  std::set<int> ctrl_codes, alt_codes;
+  for (const Row& row : rows) {
+    const KeyColumns& got = Columns(row.key);
+    if (!row.control) ctrl_codes.insert(scan_of(got.ctrl));
+    if (row.key == Key::kTab || row.scan == kE0) alt_codes.insert(scan_of(got.alt));
+  }
+  for (int code : ctrl_codes) EXPECT_EQ(keys_with(code, &KeyColumns::ctrl), 1) << "Ctrl code " << code;
+  for (int code : alt_codes) EXPECT_EQ(keys_with(code, &KeyColumns::alt), 1) << "Alt code " << code;
+  EXPECT_EQ(ctrl_codes.size(), 5u);
+  EXPECT_EQ(alt_codes.size(), 3u);
 }
 
 // The typewriter keys of the US layout in scan-code order: the two characters each

@@ -70,6 +70,25 @@ TEST(DosTest, StandardInputReadsUntilItsEnd) {
   EXPECT_EQ(machine.dos.Read(pc::Dos::kStdin, std::span(&byte, 1)).value, 0);
 }
 
+// What is free can all be allocated, to the last byte, and not a byte more; what is
+// freed is free again.
+TEST(DosTest, MemoryIsAllocatedUpToTheLastFreeByte) {
+  testing_support::TestMachine m;
+  pc::Dos& dos = m.machine.dos;
+  const std::size_t at_start = dos.free_memory();
+  ASSERT_GT(at_start, 1000u);
+  EXPECT_FALSE(dos.Allocate(at_start + 1));
+  EXPECT_EQ(dos.free_memory(), at_start);  // a refusal takes nothing
+  ASSERT_TRUE(dos.Allocate(at_start - 1000));
+  EXPECT_FALSE(dos.Allocate(1001));
+  EXPECT_TRUE(dos.Allocate(1000));  // exactly what is left
+  EXPECT_EQ(dos.free_memory(), 0u);
+  EXPECT_FALSE(dos.Allocate(1));
+  EXPECT_TRUE(dos.Allocate(0));
+  dos.Free(at_start);
+  EXPECT_EQ(dos.free_memory(), at_start);
+}
+
 TEST(DosTest, ClosingAHandleNotOpenOrOutOfRangeIsRefused) {
   testing_support::TestMachine m;
   pc::Dos& dos = m.machine.dos;

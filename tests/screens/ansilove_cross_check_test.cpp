@@ -116,7 +116,7 @@ class AnsiloveCrossCheck : public ::testing::Test {
 TEST_F(AnsiloveCrossCheck, IntroStreamAndScreenLookTheSame) {
   screen_.ClearScreen();
   screens::ShowIntro(streams_);
-  ExpectSamePixels(WithLineEnds({screens::IntroArt.begin(), screens::IntroArt.end()}, screens::kIntroFragment),
+  ExpectSamePixels(WithLineEnds({screens::kIntroArt.begin(), screens::kIntroArt.end()}, screens::kIntroFragment),
                    test_.machine.video);
 }
 
@@ -125,8 +125,8 @@ TEST_F(AnsiloveCrossCheck, OutroStreamAndScreenLookTheSame) {
   screens::ShowIntro(streams_);
   screen_.ClearScreen();
   EXPECT_THROW(screens::ShowOutro(streams_, screen_), console::ProgramEnd);
-  std::vector<std::string_view> lines(screens::OutroArt.begin(), screens::OutroArt.end());
-  lines.insert(lines.end(), {"", "", "", screens::SignatureLine, ""});
+  std::vector<std::string_view> lines(screens::kOutroArt.begin(), screens::kOutroArt.end());
+  lines.insert(lines.end(), {"", "", "", screens::kSignatureLine, ""});
   ExpectSamePixels(WithLineEnds(lines), test_.machine.video);
 }
 

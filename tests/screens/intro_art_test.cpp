@@ -12,10 +12,10 @@
 namespace screens_test {
 namespace {
 
-using screens::IntroArt;
+using screens::kIntroArt;
 using screens::kIntroFragment;
 
-std::vector<std::string_view> Entries() { return {IntroArt.begin(), IntroArt.end()}; }
+std::vector<std::string_view> Entries() { return {kIntroArt.begin(), kIntroArt.end()}; }
 
 // Screen row (1-based) to the entry that begins it and the one that ends it.
 std::size_t FirstEntryOf(int row) { return row <= 12 ? row - 1 : row; }
@@ -30,8 +30,8 @@ bool IsColourParameter(const std::string& p) {
 TEST(IntroArt, HoldsBlocksSevenTextCellsAndTheListedSequencesOnly) {
   int text_cells = 0;
   std::map<std::string, int> moves;  // every sequence but SGR, by entry
-  for (std::size_t i = 0; i < IntroArt.size(); ++i) {
-    const auto tokens = Tokens(IntroArt[i]);
+  for (std::size_t i = 0; i < kIntroArt.size(); ++i) {
+    const auto tokens = Tokens(kIntroArt[i]);
     ASSERT_TRUE(tokens) << "entry " << i + 1;
     for (const Token& token : *tokens) {
       if (!token.sequence) {
@@ -55,17 +55,17 @@ TEST(IntroArt, HoldsBlocksSevenTextCellsAndTheListedSequencesOnly) {
 }
 
 TEST(IntroArt, RowsBeginOnBlackAndLeaveWhatTheNextRowNeeds) {
-  EXPECT_TRUE(IntroArt.front().starts_with("\x1b[?7h\x1b[255D\x1b[0;30m\xDB"));
-  EXPECT_TRUE(IntroArt.back().ends_with("\x1b[0m\x1b[255D"));
+  EXPECT_TRUE(kIntroArt.front().starts_with("\x1b[?7h\x1b[255D\x1b[0;30m\xDB"));
+  EXPECT_TRUE(kIntroArt.back().ends_with("\x1b[0m\x1b[255D"));
   Console console;
   for (int row = 1; row <= 23; ++row) {
-    const std::string_view first = IntroArt[FirstEntryOf(row)];
+    const std::string_view first = kIntroArt[FirstEntryOf(row)];
     if (row >= 15 && row <= 17) {
       EXPECT_TRUE(first.starts_with("\x1b[0;30m\xDB")) << "row " << row;
     } else if (row > 1) {
       EXPECT_TRUE(first.starts_with("\xDB")) << "row " << row << " inherits black on black";
     }
-    for (std::size_t entry = FirstEntryOf(row); entry <= LastEntryOf(row); ++entry) console.Write(IntroArt[entry]);
+    for (std::size_t entry = FirstEntryOf(row); entry <= LastEntryOf(row); ++entry) console.Write(kIntroArt[entry]);
     console.Write("\r\n");
     const std::uint8_t left = console.driver.attribute();
     if (row >= 14 && row <= 16) {
@@ -78,18 +78,18 @@ TEST(IntroArt, RowsBeginOnBlackAndLeaveWhatTheNextRowNeeds) {
 
 TEST(IntroArt, TwelfthRowIsSplitAfterColumnSixty) {
   Console console;
-  console.Write(WithLineEnds({IntroArt.begin(), IntroArt.begin() + kIntroFragment + 1}, kIntroFragment));
+  console.Write(WithLineEnds({kIntroArt.begin(), kIntroArt.begin() + kIntroFragment + 1}, kIntroFragment));
   EXPECT_EQ(console.video.cursor(), (pc::Position{11, 60}));
   EXPECT_NE(console.video.at(11, 59), kUntouched);
-  const auto rest = Tokens(IntroArt[kIntroFragment + 1]);
+  const auto rest = Tokens(kIntroArt[kIntroFragment + 1]);
   ASSERT_TRUE(rest);
   EXPECT_FALSE(rest->back().sequence) << "the continuation ends the row with a cell";
 }
 
 TEST(IntroArt, MonogramAndLabelAreSetByTheirOwnSequences) {
-  EXPECT_NE(IntroArt[kIntroFragment].find("\x1b[1m[\x1b[0;31mQ\x1b[1mV\x1b[33mX\x1b[30m]\x1b[0;30m\xDB"),
+  EXPECT_NE(kIntroArt[kIntroFragment].find("\x1b[1m[\x1b[0;31mQ\x1b[1mV\x1b[33mX\x1b[30m]\x1b[0;30m\xDB"),
             std::string_view::npos);
-  const auto row11 = Tokens(IntroArt[10]);
+  const auto row11 = Tokens(kIntroArt[10]);
   ASSERT_TRUE(row11);
   std::string around;  // the monogram with the sequences next to it
   for (std::size_t i = 1; i + 2 < row11->size(); ++i) {

@@ -12,8 +12,8 @@
 namespace screens_test {
 namespace {
 
-using screens::OutroArt;
-using screens::SignatureLine;
+using screens::kOutroArt;
+using screens::kSignatureLine;
 
 constexpr std::string_view kIndent = "            ";
 constexpr std::uint8_t kBlackBlock = 0x00, kBrightWhite = 0x0F, kWhiteOnBlue = 0x1F, kBlueOnBlack = 0x01;
@@ -21,8 +21,8 @@ constexpr std::uint8_t kFull = 0xDB, kUpper = 0xDF, kLower = 0xDC;
 
 TEST(OutroArt, HoldsSpacesBlocksAndTheListedSequencesOnly) {
   std::map<char, int> moves;  // sequences other than SGR, by final byte
-  for (std::size_t i = 0; i < OutroArt.size(); ++i) {
-    const auto tokens = Tokens(OutroArt[i]);
+  for (std::size_t i = 0; i < kOutroArt.size(); ++i) {
+    const auto tokens = Tokens(kOutroArt[i]);
     ASSERT_TRUE(tokens) << "entry " << i + 1;
     for (const Token& token : *tokens) {
       if (!token.sequence) {
@@ -38,13 +38,13 @@ TEST(OutroArt, HoldsSpacesBlocksAndTheListedSequencesOnly) {
 }
 
 TEST(OutroArt, SetsUpTheScreenThenIndentsEveryRow) {
-  EXPECT_EQ(OutroArt[0], "            \x1b[?7h\x1b[40m\x1b[2J\x1b[40m");
+  EXPECT_EQ(kOutroArt[0], "            \x1b[?7h\x1b[40m\x1b[2J\x1b[40m");
   // The cursor-forward after the indent puts each row's first cell at column 13 + n.
   const int forward[] = {14, 14, 13, 12, 9, 8, 8, 8, 5, 7, 8};
-  for (std::size_t i = 1; i < OutroArt.size(); ++i) {
+  for (std::size_t i = 1; i < kOutroArt.size(); ++i) {
     const std::string reset = i == 1 ? "\x1b[0m" : "";
     const std::string start = std::string(kIndent) + reset + "\x1b[" + std::to_string(forward[i - 1]) + "C";
-    EXPECT_TRUE(OutroArt[i].starts_with(start)) << "entry " << i + 1;
+    EXPECT_TRUE(kOutroArt[i].starts_with(start)) << "entry " << i + 1;
   }
 }
 
@@ -57,12 +57,12 @@ const std::vector<std::vector<std::pair<int, int>>> kWritten = {
 
 TEST(OutroArt, ArtRowsWriteTheirCellsAndEndOnABlackBackground) {
   Console console({1, 0});
-  for (std::size_t i = 1; i < OutroArt.size(); ++i) {
-    console.Write(OutroArt[i]);
+  for (std::size_t i = 1; i < kOutroArt.size(); ++i) {
+    console.Write(kOutroArt[i]);
     console.Write("\r\n");
     EXPECT_EQ(console.driver.attribute() & 0x70, 0) << "entry " << i + 1 << " ends on black";
     // The indents of rows 5 to 12 carry the shadow's blue, which a space does not show.
-    if (i >= 3 && i + 1 < OutroArt.size()) {
+    if (i >= 3 && i + 1 < kOutroArt.size()) {
       EXPECT_EQ(console.driver.attribute(), kBlueOnBlack) << "entry " << i + 1;
     }
   }
@@ -80,8 +80,8 @@ TEST(OutroArt, ArtRowsWriteTheirCellsAndEndOnABlackBackground) {
 // The art rows as the console driver leaves them, cells never written kept apart.
 Console DrawnArt() {
   Console console({1, 0});
-  for (std::size_t i = 1; i < OutroArt.size(); ++i) {
-    console.Write(OutroArt[i]);
+  for (std::size_t i = 1; i < kOutroArt.size(); ++i) {
+    console.Write(kOutroArt[i]);
     console.Write("\r\n");
   }
   return console;
@@ -123,7 +123,7 @@ TEST(OutroArt, EveryArtRowBeginsAndEndsOnThePicture) {
     EXPECT_EQ(end.attribute, edge.last);
   }
   // Row 3 sets nothing before its first cell: the bright white is row 2's.
-  const auto tokens = Tokens(OutroArt[2]);
+  const auto tokens = Tokens(kOutroArt[2]);
   ASSERT_TRUE(tokens);
   for (const Token& token : *tokens) {
     if (!token.sequence && token.text != " ") break;
@@ -149,7 +149,7 @@ TEST(OutroArt, TwelfthRowIsTheShadowsBottomEdge) {
 }
 
 TEST(OutroArt, TwelfthRowTakesTheRenditionRowElevenLeft) {
-  const auto tokens = Tokens(OutroArt[11]);
+  const auto tokens = Tokens(kOutroArt[11]);
   ASSERT_TRUE(tokens);
   std::vector<std::string> sequences;
   for (const Token& token : *tokens)
@@ -159,16 +159,16 @@ TEST(OutroArt, TwelfthRowTakesTheRenditionRowElevenLeft) {
 
 TEST(OutroArt, EverySgrChangesTheRenditionByTheShortestSequence) {
   // The set-up entry leaves whatever the intro left; the second entry resets.
-  EXPECT_EQ(WastefulSgrs({OutroArt.begin() + 1, OutroArt.end()}), std::vector<std::string>{});
-  EXPECT_EQ(WastefulSgrs({SignatureLine}), std::vector<std::string>{});
+  EXPECT_EQ(WastefulSgrs({kOutroArt.begin() + 1, kOutroArt.end()}), std::vector<std::string>{});
+  EXPECT_EQ(WastefulSgrs({kSignatureLine}), std::vector<std::string>{});
 }
 
 TEST(SignatureLine, IsTheShadedSignature) {
-  EXPECT_EQ(SignatureLine,
+  EXPECT_EQ(kSignatureLine,
             "\x1b[0;1;30mQ\x1b[0mV\x1b[1mX \x1b[30mSc\x1b[0mrol\x1b[1mlux \x1b[30mV\x1b[0mie\x1b[1mwer - "
             "\x1b[30mC\x1b[0mod\x1b[1med \x1b[30mb\x1b[0my \x1b[1;30mZ\x1b[0mer\x1b[1mko \x1b[30m[\x1b[0mq"
             "\x1b[1mV\x1b[0mx\x1b[1;30m]");
-  EXPECT_EQ(SignatureLine.size(), 146u);
+  EXPECT_EQ(kSignatureLine.size(), 146u);
 }
 
 }  // namespace

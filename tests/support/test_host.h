@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "pc/dos.h"
+#include "support/dos_faults.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
@@ -50,9 +52,21 @@ class TestHost : public pc::Host {
   int empty_polls_ = 0;
 };
 
-// A machine on a test host, ready for a test to build the program on.
+// Takes all but `bytes` of the machine's free memory, as a program resident before
+// this one would: the next allocations meet the memory that is left.
+inline void LeaveFreeMemory(pc::Dos& dos, std::size_t bytes) {
+  if (dos.free_memory() > bytes) dos.Allocate(dos.free_memory() - bytes);
+}
+
+// A machine on a test host, ready for a test to build the program on; its DOS
+// refuses what `faults` says.
 struct TestMachine {
+  TestMachine() { machine.dos.SetConditions(faults); }
+  TestMachine(const TestMachine&) = delete;
+  TestMachine& operator=(const TestMachine&) = delete;
+
   TestHost host;
+  DosFaults faults;
   pc::Machine machine{host};
 };
 

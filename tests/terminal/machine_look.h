@@ -1,6 +1,6 @@
 // What a person checks the terminal against: the machine's cells as the presenter
-// must show them, in each colour mode. Written from the CGA palette and code page
-// 437 as a person knows them, not from the terminal core's own tables.
+// must show them, in each colour mode. The colours are the core's one palette, which
+// cga_palette_test.cpp holds against the CGA's own rules.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,32 @@
 """Checks of the terminal model that the end-to-end tests and the benchmark judge frames by."""
 
+import os
+import re
 import unittest
 
 from terminal_model import TerminalModel
+
+CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "model_cases.txt")
+
+
+def unescaped(text):
+    """The bytes a case's BYTES column stands for: \\xHH a byte, \\\\ a backslash, the
+    rest ASCII as it is."""
+    parts = re.split(r"(\\x[0-9A-Fa-f]{2}|\\\\)", text)
+    return b"".join(bytes([int(p[2:], 16)]) if p.startswith("\\x") else b"\\" if p == "\\\\"
+                    else p.encode("ascii") for p in parts)
+
+
+def shared_cases():
+    """(bytes, row, text) of each case in model_cases.txt, which the C++ model runs too."""
+    cases = []
+    with open(CASES, encoding="utf-8") as table:
+        for line in table:
+            line = line.rstrip("\n")
+            if line and not line.startswith("#"):
+                output, row, text = line.split("|", 2)
+                cases.append((unescaped(output.strip(" ")), int(row), text.removeprefix(" ").rstrip(" ")))
+    return cases
 
 
 def screen_after(*chunks, **kwargs):
@@ -13,14 +37,14 @@ def screen_after(*chunks, **kwargs):
 
 
 class DrawingTest(unittest.TestCase):
-    def test_cursor_moves_and_text(self):
+    def test_the_cases_both_models_run(self):
+        for output, row, text in shared_cases():
+            with self.subTest(output=output, row=row):
+                self.assertEqual(screen_after(output).row_text(row), text)
+
+    def test_moves_and_repeats_the_cpp_model_does_not_take(self):
         cases = [  # output, row, expected text of that row
-            (b"\x1b[3;5Hab", 2, "    ab"),
-            (b"\x1b[2;1Habc\x1b[2Dx", 1, "axc"),
-            (b"\x1b[2;3Hab\rc", 1, "c ab"),
-            (b"\x1b[1;1Hab\x1b[3Cc", 0, "ab   c"),
             (b"\x1b[4;1Hx\x1b[5bq", 3, "xxxxxxq"),
-            (b"\x1b[1;1H\xe2\x94\x8c\xe2\x94\x80\xe2\x88\x99", 0, "┌─∙"),
             (b"\x1b[5;10Hz\x1b[1Gy\x1b[6dw", 5, " w"),
         ]
         for output, row, text in cases:

@@ -35,6 +35,12 @@ struct NumberedDocument {
 
 class ViewerTest : public ::testing::Test {
  protected:
+  // A viewer starts at line 1; Z takes it one line down.
+  static void MoveDownTo(viewer::Viewer& viewer, int line) {
+    while (viewer.ViewTop() < line) viewer.Handle("Z");
+    ASSERT_EQ(viewer.ViewTop(), line);
+  }
+
   // The Escape that ends the viewer, after `keys`.
   void TypeThenEscape(std::initializer_list<pc::KeyEvent> keys) {
     for (pc::KeyEvent k : keys) m.host.keys.push_back(k);
@@ -61,14 +67,16 @@ TEST_F(ViewerTest, KeyTableMovesViewTopWithinItsBounds) {
       {1, Ext('Q'), 24},  {22, Ext('Q'), 45},  {23, Ext('Q'), 45}, {24, Ext('Q'), 45}, {45, Ext('Q'), 45},
   };
   for (const Case& c : cases) {
-    viewer.ViewTop = c.from;
-    EXPECT_EQ(viewer.Handle(c.key), viewer::Viewer::Action::kRedraw);
-    EXPECT_EQ(viewer.ViewTop, c.to) << c.from << " key " << int(c.key.back());
+    viewer::Viewer fresh{screen, keys, m.machine.dos, document.lines};
+    MoveDownTo(fresh, c.from);
+    EXPECT_EQ(fresh.Handle(c.key), viewer::Viewer::Action::kRedraw);
+    EXPECT_EQ(fresh.ViewTop(), c.to) << c.from << " key " << int(c.key.back());
   }
   for (const KeyString& ignored : {KeyString(), KeyString("z"), KeyString("Q"), Ext('W'), Ext('S'), KeyString("\x03")}) {
-    viewer.ViewTop = 10;
-    EXPECT_EQ(viewer.Handle(ignored), viewer::Viewer::Action::kNone);
-    EXPECT_EQ(viewer.ViewTop, 10);
+    viewer::Viewer fresh{screen, keys, m.machine.dos, document.lines};
+    MoveDownTo(fresh, 10);
+    EXPECT_EQ(fresh.Handle(ignored), viewer::Viewer::Action::kNone);
+    EXPECT_EQ(fresh.ViewTop(), 10);
   }
 }
 
@@ -90,7 +98,7 @@ TEST_F(ViewerTest, FirstWindowFillsColumns1To79OfRows1To23InBrightWhite) {
 TEST_F(ViewerTest, AShorterLineLeavesNoTraceAndTheLastWindowEndsBlank) {
   TypeThenEscape({{'z', 0x2C}, {0, 0x51}, {0, 0x51}, {0xE0, 0x50}});  // z, PgDn, PgDn, Down at the bottom
   viewer.RunViewer();
-  EXPECT_EQ(viewer.ViewTop, 45);
+  EXPECT_EQ(viewer.ViewTop(), 45);
   EXPECT_EQ(RowText(m.machine.video, 1), document.texts[44] + std::string(80 - document.texts[44].size(), ' '));
   EXPECT_EQ(TrimmedRow(m.machine.video, 2), "l46");  // a short line over a long one
   EXPECT_EQ(TrimmedRow(m.machine.video, 20), document.texts[63]);
@@ -101,7 +109,7 @@ TEST_F(ViewerTest, AKeyTypedBeforeTheViewerIsActedOnAtOnce) {
   m.machine.keyboard.Push({0x00, 0x51});  // typed while the screen before was still up
   TypeThenEscape({});
   viewer.RunViewer();
-  EXPECT_EQ(viewer.ViewTop, 24);
+  EXPECT_EQ(viewer.ViewTop(), 24);
   EXPECT_EQ(TrimmedRow(m.machine.video, 1), "l24");
 }
 
@@ -122,7 +130,7 @@ TEST_F(ViewerTest, RedirectedOutputGetsOne23RowWindowPerDraw) {
 }
 
 TEST_F(ViewerTest, NoRoomForTheStoreIsOutOfMemory) {
-  m.machine.dos.faults.free_memory = 100;
+  testing_support::LeaveFreeMemory(m.machine.dos, 100);
   try {
     viewer.RunViewer();
     FAIL() << "the viewer ran without its store";
@@ -133,7 +141,7 @@ TEST_F(ViewerTest, NoRoomForTheStoreIsOutOfMemory) {
 
 TEST(InfoTextTest, SlotsBeyondTheDocumentAreEmptyAndTheMemoryComesBack) {
   testing_support::TestMachine m;
-  const std::size_t free_before = m.machine.dos.faults.free_memory;
+  const std::size_t free_before = m.machine.dos.free_memory();
   const std::array<std::string_view, 2> lines = {"one", "two"};
   {
     viewer::InfoText info(m.machine.dos, lines);
@@ -142,9 +150,9 @@ TEST(InfoTextTest, SlotsBeyondTheDocumentAreEmptyAndTheMemoryComesBack) {
     EXPECT_EQ(info[2], "two");
     EXPECT_EQ(info[3], "");
     EXPECT_EQ(info[999], "");
-    EXPECT_LT(m.machine.dos.faults.free_memory, free_before);
+    EXPECT_LT(m.machine.dos.free_memory(), free_before);
   }
-  EXPECT_EQ(m.machine.dos.faults.free_memory, free_before);
+  EXPECT_EQ(m.machine.dos.free_memory(), free_before);
 }
 
 }  // namespace

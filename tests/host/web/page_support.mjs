@@ -100,7 +100,7 @@ export async function shown(page) {
 export function machineScreen(events) {
   const tool = process.env.QVXNFO_MACHINE_SCREEN ??
     new URL("../../../build/web/tests/host/web/web_machine_screen.js", import.meta.url).pathname;
-  const [hex, cursor] = execFileSync(process.execPath, [tool, ...events], { encoding: "utf8" }).trim().split("\n");
+  const [hex, cursor] = execFileSync(process.execPath, [tool, "--cells", ...events], { encoding: "utf8" }).trim().split("\n");
   const [row, column, visible] = cursor.split(" ").map(Number);
   return { cells: Buffer.from(hex, "hex"), cursor: { row, column, visible: visible === 1 } };
 }
