@@ -12,6 +12,16 @@ constexpr int kLastRow = Video::kRows - 1;
 constexpr int kLastColumn = Video::kColumns - 1;
 constexpr int kParameterCeiling = 9999;  // larger numbers move no further than this
 
+// The next digit of a parameter. Past the ceiling the value stays large, so a count
+// still reaches the screen's edge, and keeps its remainder by 256, which is what a
+// rendition takes of it.
+int WithDigit(int value, std::uint8_t digit) {
+  const int next = value * 10 + (digit - '0');
+  if (next <= kParameterCeiling) return next;
+  constexpr int kLargeBase = kParameterCeiling - 255;
+  return kLargeBase + (next - kLargeBase) % 256;
+}
+
 bool IsDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
 }  // namespace
 
@@ -39,7 +49,7 @@ void ConsoleDriver::Write(std::uint8_t byte) {
       if (IsDigit(byte)) {
         if (parameter_count_ <= kMaxParameters) {
           int& p = parameters_[parameter_count_ - 1];
-          p = std::min((p == kMissing ? 0 : p) * 10 + (byte - '0'), kParameterCeiling);
+          p = WithDigit(p == kMissing ? 0 : p, byte);
         }
       } else if (byte == ';') {
         if (parameter_count_ <= kMaxParameters) ++parameter_count_;

@@ -101,6 +101,8 @@ TEST_F(ConsoleDriverTest, SelectGraphicRenditionFollowsTheDosDriver) {
       {"\x1b[34;47m", 0x71},   {"\x1b[5m", 0x87},        {"\x1b[1;44m", 0x1F},  {"\x1b[7m", 0x70},
       {"\x1b[1;7m", 0x78},     {"\x1b[1;8m", 0x08},      {"\x1b[4m", 0x01},     {"\x1b[1;4m", 0x09},
       {"\x1b[286m", 0x00},     {"\x1b[2;3;99m", 0x07},   {"\x1b[;1m", 0x0F},    {"\x1b[0;1;30m", 0x08},
+      // beyond the largest count, still taken modulo 256: 40 x 256 + 1 is bright
+      {"\x1b[10241m", 0x0F},   {"\x1b[9985m", 0x0F},    {"\x1b[99999999999999999999m", 0x07},
   };
   for (const Case& c : cases) {
     pc::ConsoleDriver fresh(video);
