@@ -6,8 +6,9 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
+
+#include "host/posix/ready.h"
 
 namespace host::signals {
 
@@ -33,7 +34,7 @@ volatile std::sig_atomic_t end_signal = 0;
 volatile std::sig_atomic_t stop_requested = 0;  // the stop signal, until a SIGCONT undoes it
 volatile std::sig_atomic_t resumed = 0;
 volatile std::sig_atomic_t resized = 0;
-int wake_pipe[2] = {-1, -1};  // written by the handlers, read by WaitReadable's poll
+int wake_pipe[2] = {-1, -1};  // written by the handlers, read by WaitReady's select
 volatile std::sig_atomic_t woken = 0;  // the pipe may hold bytes to drain
 
 // The crash path's restore, kept ready; `crash_ready` is cleared while it changes.
@@ -116,6 +117,12 @@ void Unblock(int signal) {
 
 bool MakeWakePipe() {
   if (pipe(wake_pipe) != 0) return false;
+  if (!Selectable(wake_pipe[0])) {
+    close(wake_pipe[0]);
+    close(wake_pipe[1]);
+    errno = EMFILE;  // as good as none: no wait could watch it
+    return false;
+  }
   for (int fd : wake_pipe) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     fcntl(fd, F_SETFD, FD_CLOEXEC);
@@ -184,7 +191,7 @@ bool WaitReady(std::span<pollfd> fds, int timeout_ms) {
   const std::size_t count = std::min(fds.size(), all.size() - 1);
   std::copy_n(fds.begin(), count, all.begin());
   all[count] = {wake_pipe[0], POLLIN, 0};
-  const int ready = poll(all.data(), count + 1, timeout_ms);
+  const int ready = PollBySelect(std::span(all).first(count + 1), timeout_ms);
   std::copy_n(all.begin(), count, fds.begin());
   if (ready <= 0) return false;  // timeout, or EINTR from a signal
   return all[count].revents == 0;
