@@ -15,20 +15,31 @@ namespace host::signals {
 namespace {
 // Every signal whose default action ends the process without a fault of its own:
 // each gives the terminal back first. SIGPIPE is ignored instead (a closed output is
-// an error the host sees), and the real-time signals are added at Install.
+// an error the host sees). The list is the system's: EndingSignals adds the real-time
+// ones where there are such.
 constexpr std::array kEndSignals = {
-    SIGTERM, SIGINT,  SIGQUIT, SIGHUP,  SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,
-#ifdef SIGPWR
+    SIGTERM, SIGINT,  SIGQUIT, SIGHUP,  SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+// SIGIO ends the process where it is System V's SIGPOLL (Linux); on macOS and the BSDs
+// it is ignored by default, and a handler would make it end the run.
+#if defined(SIGPOLL) && SIGPOLL == SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR  // Linux
     SIGPWR,
 #endif
-#ifdef SIGSTKFLT
+#ifdef SIGSTKFLT  // Linux
     SIGSTKFLT,
 #endif
 };
 constexpr std::array kStopSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
 // Signals a fault raises in the process itself, and those that leave a core: the
 // terminal is given back from the handler, and the signal raised again.
-constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL, SIGSYS, SIGTRAP};
+constexpr std::array kCrashSignals = {
+    SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL, SIGSYS, SIGTRAP,
+#ifdef SIGEMT  // macOS and the BSDs: an emulator trap, which leaves a core as SIGILL does
+    SIGEMT,
+#endif
+};
 
 volatile std::sig_atomic_t end_signal = 0;
 volatile std::sig_atomic_t stop_requested = 0;  // the stop signal, until a SIGCONT undoes it
@@ -152,8 +163,7 @@ bool Install() {
     Handle(signal, handler, flags);
     Unblock(signal);
   };
-  for (int signal : kEndSignals) take_over(signal, OnSignal, 0);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) take_over(signal, OnSignal, 0);
+  for (int signal : EndingSignals()) take_over(signal, OnSignal, 0);
   for (int signal : kStopSignals) take_over(signal, OnSignal, 0);
   for (int signal : {SIGCONT, SIGWINCH}) take_over(signal, OnSignal, 0);
   for (int signal : kCrashSignals) take_over(signal, OnCrash, SA_RESETHAND | SA_ONSTACK);
@@ -175,6 +185,17 @@ Pending Take() {
   resumed = 0;
   resized = 0;
   return pending;  // end_signal stays: the run ends however often it is asked
+}
+
+std::vector<int> EndingSignals() {
+  std::vector<int> signals(kEndSignals.begin(), kEndSignals.end());
+  // Real-time signals are not POSIX's own but an option of it; macOS has none. Where
+  // they exist, the C library may keep the first few for itself, which SIGRTMIN
+  // leaves out.
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+#endif
+  return signals;
 }
 
 int EndSignal() { return end_signal; }

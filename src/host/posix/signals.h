@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 #include <termios.h>
+#include <vector>
 
 namespace host::signals {
 
@@ -27,6 +28,9 @@ struct Pending {
 // with errno, when the self-pipe cannot be made.
 bool Install();
 Pending Take();
+// The signals Install takes as ending the run: those whose default action ends the
+// process on this system, without a fault of the process's own.
+std::vector<int> EndingSignals();
 // The signal that ends the run, once one came; 0 before.
 int EndSignal();
 // Whether an ending or a stopping signal waits to be acted on: a write that would
