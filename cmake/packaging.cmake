@@ -16,8 +16,9 @@ else()
   include(GNUInstallDirs)
 
   # macOS runs on arm64 and on x86_64: one binary for both, each half built by a
-  # preset of its own and joined here. Not stripped: that would undo the code
-  # signature zig's linker gives the arm64 half, and arm64 macOS runs nothing unsigned.
+  # preset of its own and joined here, and stripped on request as a target is. The
+  # strip must sign the arm64 half anew (llvm-strip and Apple's strip do): arm64
+  # macOS runs nothing whose signature does not hold.
   set(QVXNFO_UNIVERSAL_WITH "" CACHE FILEPATH
       "qvxnfo built for macOS's other architecture: joined with this build's into one universal binary, installed in its place")
   if(QVXNFO_UNIVERSAL_WITH)
@@ -32,6 +33,10 @@ else()
       VERBATIM)
     add_custom_target(qvxnfo_universal ALL DEPENDS ${QVXNFO_UNIVERSAL})
     install(PROGRAMS ${QVXNFO_UNIVERSAL} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT qvxnfo)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/qvxnfo\"
+                  COMMAND_ERROR_IS_FATAL ANY)
+endif()" COMPONENT qvxnfo)
   else()
     install(TARGETS qvxnfo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT qvxnfo)
   endif()
