@@ -1,6 +1,8 @@
 # Install rules and the Debian package: the program in bin/, its manual page in
 # share/man/man1/, and a .deb that `cpack -G DEB` builds from the release build.
 # On Windows, the zip that `cpack -G ZIP` builds from the windows preset's build.
+# The downloads for Linux and macOS, `cpack -G TGZ` from a static or universal
+# cross build: the same bin/ and share/, and a short README.txt beside them.
 if(WIN32)
   # The zip for Windows (cpack -G ZIP): qvxnfo.exe and a short README.txt, in a
   # folder named after the package; Windows' Notepad reads the README's CR LF.
@@ -13,7 +15,31 @@ if(WIN32)
 else()
   include(GNUInstallDirs)
 
-  install(TARGETS qvxnfo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT qvxnfo)
+  # macOS runs on arm64 and on x86_64: one binary for both, each half built by a
+  # preset of its own and joined here, and stripped on request as a target is. The
+  # strip must sign the arm64 half anew (llvm-strip and Apple's strip do): arm64
+  # macOS runs nothing whose signature does not hold.
+  set(QVXNFO_UNIVERSAL_WITH "" CACHE FILEPATH
+      "qvxnfo built for macOS's other architecture: joined with this build's into one universal binary, installed in its place")
+  if(QVXNFO_UNIVERSAL_WITH)
+    find_program(QVXNFO_LIPO NAMES llvm-lipo lipo REQUIRED)
+    set(QVXNFO_UNIVERSAL ${PROJECT_BINARY_DIR}/universal/qvxnfo)
+    add_custom_command(
+      OUTPUT ${QVXNFO_UNIVERSAL}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/universal
+      COMMAND ${QVXNFO_LIPO} -create $<TARGET_FILE:qvxnfo> ${QVXNFO_UNIVERSAL_WITH} -output ${QVXNFO_UNIVERSAL}
+      DEPENDS qvxnfo ${QVXNFO_UNIVERSAL_WITH}
+      COMMENT "Joining the two architectures into one universal binary"
+      VERBATIM)
+    add_custom_target(qvxnfo_universal ALL DEPENDS ${QVXNFO_UNIVERSAL})
+    install(PROGRAMS ${QVXNFO_UNIVERSAL} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT qvxnfo)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/qvxnfo\"
+                  COMMAND_ERROR_IS_FATAL ANY)
+endif()" COMPONENT qvxnfo)
+  else()
+    install(TARGETS qvxnfo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT qvxnfo)
+  endif()
 
   # Distributions ship manual pages compressed; gzip -n keeps the name and time of
   # the source out of the archive, so the same page always gives the same bytes.
@@ -33,6 +59,17 @@ else()
   else()
     install(FILES ${QVXNFO_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT qvxnfo)
   endif()
+
+  # The download's README is the archive's alone: `cmake --install` leaves it out.
+  set(QVXNFO_ARCHIVE_SYSTEM "" CACHE STRING
+      "Where this build's .tar.gz runs, as its name says it (linux-x86_64, linux-aarch64, macos-universal); empty: no archive")
+  if(QVXNFO_ARCHIVE_SYSTEM)
+    set(QVXNFO_ARCHIVE_README ${PROJECT_BINARY_DIR}/README.txt)
+    configure_file(${PROJECT_SOURCE_DIR}/doc/download/README.txt.in ${QVXNFO_ARCHIVE_README} @ONLY)
+    install(FILES ${QVXNFO_ARCHIVE_README} DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
+    set(CPACK_SYSTEM_NAME ${QVXNFO_ARCHIVE_SYSTEM})
+    set(CPACK_GENERATOR TGZ)
+  endif()
 endif()
 
 set(QVXNFO_MAINTAINER "qvxnfo maintainers <maintainers@users.noreply.c-seed-520f16e7.example>"
@@ -50,6 +87,9 @@ string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_CONTACT "${QVXNFO_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};qvxnfo;/")
+if(QVXNFO_ARCHIVE_SYSTEM)
+  list(APPEND CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};archive;/")
+endif()
 
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QVXNFO_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)

@@ -11,6 +11,7 @@ import case_main
 from tmux_session import TmuxSession  # first: it puts tests/terminal on the path
 import cga_palette
 from client_view import client_view
+from processes import process
 from pty_terminal import PtyTerminal
 from terminal_model import TerminalModel
 
@@ -115,9 +116,9 @@ def wait_for_first_frame(session):
     session.wait_stable()
 
 
-def check_shows_machine_screen(session, truecolour, rows=25, columns=80, keys=()):
+def check_shows_machine_screen(session, truecolour, rows=25, columns=80, keys=(), cells=lambda session: session.cells()):
     glyphs, attributes, (row, column, visible, _) = machine_screen(*keys)
-    wrong = mismatch(session.cells(), glyphs, attributes, truecolour, rows, columns)
+    wrong = mismatch(cells(session), glyphs, attributes, truecolour, rows, columns)
     check(wrong is None, wrong)
     check(session.flag("cursor_flag") == str(visible), "the cursor's visibility differs from the machine's")
     if visible:
@@ -444,40 +445,75 @@ def case_no_terminal_under_setsid():
         check(row.decode("cp437") == glyphs[number][:79], f"standard output row {number + 1}: {row!r}")
 
 
-def check_rows_show_machine_screen(session, keys, rows):
+def check_rows_show_machine_screen(session, keys, rows, cells=lambda session: session.cells()):
     """The first `rows` rows of the terminal hold the machine's cells after `keys`."""
     glyphs, attributes, _ = machine_screen(*keys)
-    wrong = mismatch(session.cells(), glyphs, attributes, False, rows, 80)
+    wrong = mismatch(cells(session), glyphs, attributes, False, rows, 80)
     check(wrong is None, wrong)
 
 
+# A person's keys as tmux names them and as the keyboard BIOS gives them, so that the
+# machine can be run alike. Home and End are left out: wine makes no key of tmux's.
+PRESSES = [("Down", "e0:50"), ("M-F9", "00:70"), ("Right", "e0:4d"), ("Up", "e0:48"), ("a", "61:1e"),
+           ("PageDown", "e0:51"), ("PageDown", "e0:51"), ("z", "7a:2c"), ("M-F2", "00:69"), ("Left", "e0:4b"),
+           ("PageUp", "e0:49")]
+WHOLE_RUN_IDLE_SECONDS = 2.0
+
+
+def shows_row_0(session, keys):
+    return session.lines()[0] == machine_screen(*keys)[0][0].rstrip()
+
+
+def check_whole_run(session, run_line, program_pid=lambda session: session.program_pid(),
+                    cells=lambda session: session.cells(), check_given_back=check_cursor_and_autowrap_given_back):
+    """A person's whole run, held against the machine's cells: the intro, the viewer
+    after PRESSES (Ctrl+C first), the closing screen, the exit code, the terminal's
+    modes before and after, and a wait that sleeps. `run_line` runs the program from
+    the pane's shell and writes rc.txt; `program_pid` finds the process whose CPU time
+    the idle wait is measured by; `cells` reads the pane as the program's colours;
+    `check_given_back` checks what else the run is to give back, once it has ended."""
+    session.type(f"echo earlier text; stty -g > before.stty; {run_line}; stty -g > after.stty")
+    session.wait_for(lambda: shows_row_0(session, ()), timeout=30, what="the intro")
+    session.wait_stable()
+    check_shows_machine_screen(session, False, cells=cells)
+
+    # A program that waits sleeps: one that polled would use most of the time.
+    pid = program_pid(session)
+    check(pid is not None, "the program's process is not found")
+    before = process(pid).cpu_seconds
+    time.sleep(WHOLE_RUN_IDLE_SECONDS)
+    idle = process(pid).cpu_seconds - before
+    check(idle < WHOLE_RUN_IDLE_SECONDS / 10, f"the waiting program used {idle:.2f} s of CPU in {WHOLE_RUN_IDLE_SECONDS} s")
+
+    session.keys("C-c")  # any key leaves the intro, Ctrl+C too
+    events = ["03:2e"]
+    session.wait_for(lambda: shows_row_0(session, events), what="the viewer")
+    for name, event in PRESSES:
+        session.keys(name)
+        events.append(event)
+        session.wait_for(lambda: shows_row_0(session, events), what=f"the window after {name}")
+        session.wait_stable(quiet=0.2)  # one key per frame: the program waits between them
+    check_shows_machine_screen(session, False, keys=events, cells=cells)
+
+    session.keys("Escape")
+    session.wait_for(finished, timeout=20, what="the program's end")
+    session.wait_stable()
+    check(exit_code() == "rc=0", f"the program ended with {exit_code()}")
+    check_modes_given_back()
+    check(session.flag("cursor_flag") == "1", "the cursor is hidden after the run")
+    check_given_back(session)
+    events.append(ESCAPE)
+    _, _, (row, column, visible, rendition) = machine_screen(*events)
+    check((row, column, visible, rendition) == (19, 0, 1, 0x08), "the machine did not end on row 20 in dark grey")
+    check_rows_show_machine_screen(session, events, rows=19, cells=cells)
+    check(session.cursor()[0] == row, f"the shell went on in row {session.cursor()[0] + 1}, not 20")
+    check("earlier text" in session.text(history=True), "the earlier text is gone")
+    print(f"idle CPU {idle:.2f} s in {WHOLE_RUN_IDLE_SECONDS:.0f} s")
+
+
 def case_a_whole_run_with_the_keys_a_person_presses():
-    # What each key is as the keyboard BIOS gives it, so the machine can be run alike.
-    presses = [("Down", "e0:50"), ("M-F9", "00:70"), ("Right", "e0:4d"), ("Up", "e0:48"), ("a", "61:1e"),
-               ("PageDown", "e0:51"), ("PageDown", "e0:51"), ("z", "7a:2c"), ("M-F2", "00:69"), ("Left", "e0:4b")]
     with TmuxSession("whole-run") as session:
-        run_program(session)
-        wait_for_first_frame(session)
-        check_shows_machine_screen(session, False)  # the intro
-        session.keys("C-c")  # any key leaves the intro, Ctrl+C too
-        events = ["03:2e"]
-        session.wait_for(lambda: session.lines()[0] == machine_screen(*events)[0][0].rstrip(), what="the viewer")
-        for name, event in presses:
-            session.keys(name)
-            events.append(event)
-            session.wait_for(lambda: session.lines()[0] == machine_screen(*events)[0][0].rstrip(),
-                             what=f"the window after {name}")
-        session.wait_stable()
-        check_shows_machine_screen(session, False, keys=events)
-        session.keys("Escape")
-        session.wait_for(finished, what="the program's end")
-        check(exit_code() == "rc=0", exit_code())
-        check_modes_given_back()
-        check_cursor_and_autowrap_given_back(session)
-        _, _, (row, column, visible, rendition) = machine_screen(*events, ESCAPE)
-        check((row, column, visible, rendition) == (19, 0, 1, 0x08), "the machine did not end on row 20 in dark grey")
-        check_rows_show_machine_screen(session, events + [ESCAPE], rows=19)
-        check(session.cursor()[0] == row, f"the shell went on in row {session.cursor()[0] + 1}, not 20")
+        check_whole_run(session, f"sh -c '{PROGRAM}; echo rc=$? > rc.txt'")
 
 
 # Viewer keys as tmux names them and as the keyboard BIOS gives them.

@@ -241,15 +241,33 @@ def to_the_viewer_redirected(session):
     time.sleep(0.3)
 
 
-def stuck_in_write(pid):
-    """Waiting to write standard output: in write itself, or in a poll of three
-    descriptors (the output, the terminal, the wake-up pipe); an idle wait polls two."""
+WRITE = "1"
+SELECTS = ("23", "270")  # select and pselect6, whichever the C library calls
+
+
+def waiting_to_write(pid, reading_too):
+    """In a select for a descriptor to take bytes, with descriptors to read from as
+    well (the wake-up pipe, the terminal) or none; an idle wait selects for reading
+    alone. From /proc/PID/syscall: the call's number and its arguments (x86_64)."""
+    fields = system_call(pid)
+    if len(fields) < 4 or fields[0] not in SELECTS:
+        return False
+    read_set, write_set = int(fields[2], 16), int(fields[3], 16)
+    return write_set != 0 and (read_set != 0) == reading_too
+
+
+def system_call(pid):
     try:
         with open(f"/proc/{pid}/syscall") as f:
-            fields = f.read().split()
+            return f.read().split()
     except OSError:
-        return False
-    return fields[0] == "1" or (fields[0] == "7" and len(fields) > 2 and int(fields[2], 16) == 3)
+        return []
+
+
+def stuck_in_write(pid):
+    """Waiting to write standard output: in write itself, or in a select for it and the
+    wake-up pipe."""
+    return system_call(pid)[:1] == [WRITE] or waiting_to_write(pid, reading_too=True)
 
 
 def reader_that_never_reads():
@@ -305,6 +323,15 @@ def blocked_signals(names):
     mask = ", ".join(f"signal.SIG{name}" for name in names)
     return ('python3 -c "import os, signal; signal.pthread_sigmask(signal.SIG_BLOCK, [' + mask +
             ']); os.execv(\\"{P}\\", [\\"{P}\\"])"')
+
+
+FD_SETSIZE = 1024  # glibc's: select watches the descriptors below it
+
+
+def descriptors_taken(free=()):
+    """A start with every descriptor below FD_SETSIZE open but those in `free`."""
+    return ('ulimit -n 2048; python3 -c "import os; [os.dup2(0, fd) for fd in range(3, ' + str(FD_SETSIZE) +
+            ') if fd not in ' + repr(tuple(free)) + ']; os.execv(\\"{P}\\", [\\"{P}\\"])"')
 
 
 def fill_until_xfsz(session):
@@ -390,6 +417,11 @@ CASES = {
     "no_descriptor_for_the_wake_up_pipe_is_refused": Case(
         "(ulimit -n 4; exec {P})", rc=1, shows=["qvxnfo: pipe: Too many open files", "stty -g"],
         unsanitized_only=NO_DESCRIPTORS_UNDER_SANITIZERS),
+    # Descriptors that select could not watch: the lowest free ones are beyond its sets.
+    "a_terminal_beyond_selects_reach_is_refused": Case(
+        descriptors_taken(free=(1000, 1001)), rc=1, shows=["qvxnfo: /dev/tty: Too many open files", "stty -g"]),
+    "a_wake_up_pipe_beyond_selects_reach_is_refused": Case(
+        descriptors_taken(), rc=1, shows=["qvxnfo: pipe: Too many open files", "stty -g"]),
     "too_little_memory_is_said_in_one_line": Case(
         "(ulimit -v 3000; exec {P})", rc=1, shows=["qvxnfo: Out of memory", "stty -g"],
         release_only="a sanitized build or a shared C++ runtime cannot start under a small address-space limit", in_gnu_screen=True),
@@ -510,14 +542,8 @@ TIOCGPTN = 0x80045430  # the pseudo-terminal's number, from its master
 
 
 def stuck_writing_to_terminal(pid):
-    """The program waits in poll for the terminal to take bytes."""
-    try:
-        with open(f"/proc/{pid}/syscall") as f:
-            fields = f.read().split()
-    except OSError:
-        return False
-    # poll (7) on one descriptor: the terminal, for output.
-    return len(fields) > 2 and fields[0] == "7" and int(fields[2], 16) == 1
+    """The program waits in select for the terminal to take bytes, and for nothing else."""
+    return waiting_to_write(pid, reading_too=False)
 
 
 @contextlib.contextmanager

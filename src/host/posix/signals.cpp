@@ -6,34 +6,46 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
+
+#include "host/posix/ready.h"
 
 namespace host::signals {
 
 namespace {
 // Every signal whose default action ends the process without a fault of its own:
 // each gives the terminal back first. SIGPIPE is ignored instead (a closed output is
-// an error the host sees), and the real-time signals are added at Install.
+// an error the host sees). The list is the system's: EndingSignals adds the real-time
+// ones where there are such.
 constexpr std::array kEndSignals = {
-    SIGTERM, SIGINT,  SIGQUIT, SIGHUP,  SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,
-#ifdef SIGPWR
+    SIGTERM, SIGINT,  SIGQUIT, SIGHUP,  SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+// SIGIO ends the process where it is System V's SIGPOLL (Linux); on macOS and the BSDs
+// it is ignored by default, and a handler would make it end the run.
+#if defined(SIGPOLL) && SIGPOLL == SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR  // Linux
     SIGPWR,
 #endif
-#ifdef SIGSTKFLT
+#ifdef SIGSTKFLT  // Linux
     SIGSTKFLT,
 #endif
 };
 constexpr std::array kStopSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
 // Signals a fault raises in the process itself, and those that leave a core: the
 // terminal is given back from the handler, and the signal raised again.
-constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL, SIGSYS, SIGTRAP};
+constexpr std::array kCrashSignals = {
+    SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL, SIGSYS, SIGTRAP,
+#ifdef SIGEMT  // macOS and the BSDs: an emulator trap, which leaves a core as SIGILL does
+    SIGEMT,
+#endif
+};
 
 volatile std::sig_atomic_t end_signal = 0;
 volatile std::sig_atomic_t stop_requested = 0;  // the stop signal, until a SIGCONT undoes it
 volatile std::sig_atomic_t resumed = 0;
 volatile std::sig_atomic_t resized = 0;
-int wake_pipe[2] = {-1, -1};  // written by the handlers, read by WaitReadable's poll
+int wake_pipe[2] = {-1, -1};  // written by the handlers, read by WaitReady's select
 volatile std::sig_atomic_t woken = 0;  // the pipe may hold bytes to drain
 
 // The crash path's restore, kept ready; `crash_ready` is cleared while it changes.
@@ -116,6 +128,12 @@ void Unblock(int signal) {
 
 bool MakeWakePipe() {
   if (pipe(wake_pipe) != 0) return false;
+  if (!Selectable(wake_pipe[0])) {
+    close(wake_pipe[0]);
+    close(wake_pipe[1]);
+    errno = EMFILE;  // as good as none: no wait could watch it
+    return false;
+  }
   for (int fd : wake_pipe) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     fcntl(fd, F_SETFD, FD_CLOEXEC);
@@ -145,8 +163,7 @@ bool Install() {
     Handle(signal, handler, flags);
     Unblock(signal);
   };
-  for (int signal : kEndSignals) take_over(signal, OnSignal, 0);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) take_over(signal, OnSignal, 0);
+  for (int signal : EndingSignals()) take_over(signal, OnSignal, 0);
   for (int signal : kStopSignals) take_over(signal, OnSignal, 0);
   for (int signal : {SIGCONT, SIGWINCH}) take_over(signal, OnSignal, 0);
   for (int signal : kCrashSignals) take_over(signal, OnCrash, SA_RESETHAND | SA_ONSTACK);
@@ -170,6 +187,17 @@ Pending Take() {
   return pending;  // end_signal stays: the run ends however often it is asked
 }
 
+std::vector<int> EndingSignals() {
+  std::vector<int> signals(kEndSignals.begin(), kEndSignals.end());
+  // Real-time signals are not POSIX's own but an option of it; macOS has none. Where
+  // they exist, the C library may keep the first few for itself, which SIGRTMIN
+  // leaves out.
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+#endif
+  return signals;
+}
+
 int EndSignal() { return end_signal; }
 
 bool Interrupting() { return end_signal != 0 || stop_requested != 0; }
@@ -184,7 +212,7 @@ bool WaitReady(std::span<pollfd> fds, int timeout_ms) {
   const std::size_t count = std::min(fds.size(), all.size() - 1);
   std::copy_n(fds.begin(), count, all.begin());
   all[count] = {wake_pipe[0], POLLIN, 0};
-  const int ready = poll(all.data(), count + 1, timeout_ms);
+  const int ready = PollBySelect(std::span(all).first(count + 1), timeout_ms);
   std::copy_n(all.begin(), count, fds.begin());
   if (ready <= 0) return false;  // timeout, or EINTR from a signal
   return all[count].revents == 0;

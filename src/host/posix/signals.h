@@ -1,5 +1,5 @@
 // The process's signals while the host holds the terminal. Ordinary signals only set
-// a flag and write a byte to a self-pipe that wakes a waiting poll; the host acts on
+// a flag and write a byte to a self-pipe that wakes a waiting select; the host acts on
 // them at its next wait. A crash restores the terminal from bytes prepared
 // beforehand, with async-signal-safe calls only, then takes its default action.
 #pragma once
@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 #include <termios.h>
+#include <vector>
 
 namespace host::signals {
 
@@ -27,6 +28,9 @@ struct Pending {
 // with errno, when the self-pipe cannot be made.
 bool Install();
 Pending Take();
+// The signals Install takes as ending the run: those whose default action ends the
+// process on this system, without a fault of the process's own.
+std::vector<int> EndingSignals();
 // The signal that ends the run, once one came; 0 before.
 int EndSignal();
 // Whether an ending or a stopping signal waits to be acted on: a write that would
@@ -36,7 +40,8 @@ bool Interrupting();
 // Waits for `fd` to be readable for at most `timeout_ms` (-1: no limit). False on
 // the timeout and when a signal came first (then Take has something).
 bool WaitReadable(int fd, int timeout_ms);
-// The same for any of `fds` (at most two, poll's events each), their revents filled.
+// The same for any of `fds` (at most two, POLLIN or POLLOUT each, as PollBySelect
+// takes them), their revents filled.
 bool WaitReady(std::span<pollfd> fds, int timeout_ms);
 
 // What a crash gives back: `bytes` written to `fd`, then `modes` set on it. Pass

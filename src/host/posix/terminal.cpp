@@ -4,11 +4,12 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
-#include <poll.h>
+#include <span>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "host/posix/ready.h"
 #include "host/posix/signals.h"
 
 namespace host {
@@ -20,7 +21,7 @@ constexpr int kSignalLookMs = 100;
 
 bool WaitWritable(int fd, int timeout_ms) {
   pollfd writable{fd, POLLOUT, 0};
-  return poll(&writable, 1, timeout_ms) > 0;
+  return PollBySelect(std::span(&writable, 1), timeout_ms) > 0;
 }
 }  // namespace
 
@@ -29,10 +30,15 @@ Terminal::~Terminal() {
 }
 
 bool Terminal::Open() {
-  // Non-blocking: a read of what has arrived needs no poll first, and no write waits
+  // Non-blocking: a read of what has arrived needs no wait first, and no write waits
   // unbounded. The flag belongs to this opening of the terminal alone, not to
   // standard input's.
   fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ >= 0 && !Selectable(fd_)) {
+    close(fd_);
+    fd_ = -1;
+    errno = EMFILE;  // as good as none: no wait could watch it
+  }
   return fd_ >= 0;
 }
 

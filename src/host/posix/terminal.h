@@ -19,7 +19,7 @@ class Terminal {
   ~Terminal();
 
   // Opens /dev/tty; false, with errno, when it cannot (ENXIO: the process has no
-  // controlling terminal).
+  // controlling terminal; EMFILE: no descriptor to spare that a wait could watch).
   bool Open();
   // Whether file descriptor `fd` is this same terminal.
   bool Is(int fd) const;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace host::signals {
 namespace {
@@ -82,10 +83,11 @@ TEST(SignalsTest, AContinueThatComesBeforeTheStopUndoesIt) {
 TEST(SignalsTest, EveryEndingSignalIsTakenAndTheFirstOneStays) {
   const Outcome outcome = InChild([] {
     if (!Install()) return 10;
-    for (int signal : {SIGUSR1, SIGALRM, SIGXFSZ, SIGRTMIN, SIGRTMAX, SIGIO}) {
-      raise(signal);  // unhandled, any of them would end the child here
+    const std::vector<int> ending = EndingSignals();
+    for (int signal : ending) {
+      if (signal != SIGHUP) raise(signal);  // unhandled, any of them would end the child here
     }
-    if (EndSignal() != SIGUSR1 || Take().end_signal != SIGUSR1) return 11;
+    if (EndSignal() != ending.front() || Take().end_signal != ending.front()) return 11;
     raise(SIGHUP);  // the terminal's own end outranks the rest
     return EndSignal() == SIGHUP ? 0 : 12;
   });
