@@ -43,7 +43,13 @@ export async function serve(directory) {
     response.end(readFileSync(file));
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) };
+  // The browser keeps its connections open for later requests, and a server's close
+  // waits for them to end: they are ended here, or a closing test waits minutes.
+  const close = () => new Promise((resolve) => {
+    server.close(resolve);
+    server.closeAllConnections();
+  });
+  return { url: `http://127.0.0.1:${server.address().port}/`, close };
 }
 
 function chromiumPath() {
