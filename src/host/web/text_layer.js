@@ -9,12 +9,8 @@
 // made of blocks is read as its short description.
 "use strict";
 
+// The screen's geometry is QvxnfoScreen's (screen.js).
 class QvxnfoTextLayer {
-  static COLUMNS = 80;
-  static ROWS = 25;
-  static CELL_WIDTH = 8;
-  static CELL_HEIGHT = 16;
-
   // The pictures the program shows, by the fingerprint of their last row of blocks:
   // that row is on screen whenever any of the picture is, as the viewer scrolls. A
   // picture drawn anew needs its line here again (the page's tests say which).
@@ -35,7 +31,7 @@ class QvxnfoTextLayer {
   // The layer's font at the size whose line is a cell high, spaced to a cell's width a
   // character: a selection's box is then the cells' own.
   static fitFont(element) {
-    const { CELL_WIDTH, CELL_HEIGHT } = QvxnfoTextLayer;
+    const { CELL_WIDTH, CELL_HEIGHT } = QvxnfoScreen;
     const context = document.createElement("canvas").getContext("2d");
     const family = getComputedStyle(element).fontFamily;
     context.font = `${CELL_HEIGHT}px ${family}`;
@@ -48,7 +44,7 @@ class QvxnfoTextLayer {
   }
 
   static rowText(cells, row, glyphs) {
-    const { COLUMNS } = QvxnfoTextLayer;
+    const { COLUMNS } = QvxnfoScreen;
     let text = "";
     for (let column = 0; column < COLUMNS; ++column) text += glyphs[cells[(row * COLUMNS + column) * 2]];
     return text.replace(/ +$/, "");
@@ -141,7 +137,7 @@ class QvxnfoTextLayer {
   }
 
   present(cells) {
-    const { ROWS } = QvxnfoTextLayer;
+    const { ROWS } = QvxnfoScreen;
     const after = [];
     for (let row = 0; row < ROWS; ++row) after.push(QvxnfoTextLayer.rowText(cells, row, this.glyphs));
     const before = this.rows;
@@ -209,4 +205,3 @@ class QvxnfoTextLayer {
   }
 }
 
-if (typeof module !== "undefined") module.exports = QvxnfoTextLayer;

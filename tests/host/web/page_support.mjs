@@ -6,6 +6,8 @@ import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "no
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
+import assert from "node:assert/strict";
+import { after, before } from "node:test";
 import { PNG } from "pngjs";
 import puppeteer from "puppeteer-core";
 
@@ -178,4 +180,32 @@ export function differingPixels(picture, expected, scale, cursor) {
     }
   }
   return differing;
+}
+
+// The page's server and browser for a file of tests: started before the first test,
+// closed after the last. Its fields are set once the first test runs.
+export function sharedBrowser() {
+  const shared = { server: null, browser: null };
+  before(async () => {
+    shared.server = await serve(siteDirectory());
+    shared.browser = await launch();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
+}
+
+// The page's screen, cursor and text against the machine's after the same BIOS
+// events, and its picture against ansilove's unless `pixels` is false.
+export async function expectMachineScreen(page, events, { pixels = true, scale = 1 } = {}) {
+  const machine = machineScreen(events);
+  const seen = await shown(page);
+  assert.deepEqual(differingCells(seen.cells, machine.cells), [], `cells that differ after ${events.join(" ") || "no key"}`);
+  assert.deepEqual(seen.cursor, machine.cursor, "the cursor");
+  assert.deepEqual(seen.rows, machine.rows, "the text's rows");
+  if (!pixels) return;
+  const differing = differingPixels(await canvasPicture(page), ansilovePicture(machine.cells), scale, machine.cursor);
+  assert.equal(differing.length, 0, `${differing.length} pixels differ from ansilove's, first at ${differing.slice(0, 5)}`);
 }

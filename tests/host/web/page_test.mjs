@@ -7,40 +7,18 @@ import assert from "node:assert/strict";
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import {
-  BIOS, ansilovePicture, canvasPicture, differingCells, differingPixels, launch, machineScreen, openPage, press,
-  serve, shown, siteDirectory, waitForWait, waits,
+  BIOS, canvasPicture, expectMachineScreen, machineScreen, openPage, press, serve, sharedBrowser, shown, siteDirectory,
+  waitForWait, waits,
 } from "./page_support.mjs";
 
-let server;
-let browser;
+const shared = sharedBrowser();
 
-before(async () => {
-  server = await serve(siteDirectory());
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-// The page's screen against the machine's after the same BIOS events.
-async function expectMachineScreen(page, events, { pixels = true, scale = 1 } = {}) {
-  const machine = machineScreen(events);
-  const seen = await shown(page);
-  assert.deepEqual(differingCells(seen.cells, machine.cells), [], `cells that differ after ${events.join(" ") || "no key"}`);
-  assert.deepEqual(seen.cursor, machine.cursor, "the cursor");
-  assert.deepEqual(seen.rows, machine.rows, "the text's rows");
-  if (!pixels) return;
-  const differing = differingPixels(await canvasPicture(page), ansilovePicture(machine.cells), scale, machine.cursor);
-  assert.equal(differing.length, 0, `${differing.length} pixels differ from ansilove's, first at ${differing.slice(0, 5)}`);
-}
 
 describe("the three screens", () => {
   test("are the machine's cell for cell and ansilove's pixel for pixel, and the end keeps the cursor on row 20", async () => {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(shared.browser, shared.server.url);
     await expectMachineScreen(page, []);
     await press(page, " ");
     await expectMachineScreen(page, [BIOS.Space]);
@@ -53,7 +31,7 @@ describe("the three screens", () => {
   });
 
   test("stay crisp at a larger integer scale", async () => {
-    const page = await openPage(browser, server.url, { width: 1400, height: 900 });
+    const page = await openPage(shared.browser, shared.server.url, { width: 1400, height: 900 });
     await expectMachineScreen(page, [], { scale: 2 });
     await page.close();
   });
@@ -61,7 +39,7 @@ describe("the three screens", () => {
 
 describe("the viewer's keys", () => {
   test("Down, Page Down, Alt+F9, Alt+F2, Z and A move the document as on the PC", async () => {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(shared.browser, shared.server.url);
     const events = [BIOS.Space];
     await press(page, " ");
     const keys = [
@@ -79,7 +57,7 @@ describe("the viewer's keys", () => {
   });
 
   test("Escape and Down typed in one go are two keys, not Alt+Down", async () => {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(shared.browser, shared.server.url);
     await press(page, " ");
     const before = await waits(page);
     await page.evaluate(() => {
@@ -94,7 +72,7 @@ describe("the viewer's keys", () => {
 
 describe("the page around the screen", () => {
   test("offers to run again after the end, and the run starts afresh", async () => {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(shared.browser, shared.server.url);
     await press(page, " ");
     await press(page, "Escape");
     assert.equal(await page.$eval("#run-again", (b) => b.hidden), false);
@@ -109,7 +87,7 @@ describe("the page around the screen", () => {
   });
 
   test("leaves find and, with text selected, copy to the browser", async () => {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(shared.browser, shared.server.url);
     await page.evaluate(() => getSelection().selectAllChildren(document.getElementById("text").children[10]));
     for (const key of ["f", "c", "Insert"]) {
       await page.keyboard.down("Control");
@@ -128,7 +106,7 @@ describe("the page around the screen", () => {
   });
 
   test("a click gives the keys back to the screen", async () => {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(shared.browser, shared.server.url);
     await page.evaluate(() => document.activeElement.blur());
     await page.mouse.click(5, 5);
     assert.equal(await page.evaluate(() => document.activeElement.id), "screen");
@@ -138,12 +116,12 @@ describe("the page around the screen", () => {
   });
 
   test("on a touch screen, a tap leaves the intro and the on-screen keys move the document", async () => {
-    const page = await browser.newPage();
+    const page = await shared.browser.newPage();
     await page.emulate({
       viewport: { width: 800, height: 600, deviceScaleFactor: 1, isMobile: true, hasTouch: true },
-      userAgent: await browser.userAgent(),
+      userAgent: await shared.browser.userAgent(),
     });
-    await page.goto(server.url);
+    await page.goto(shared.server.url);
     await waitForWait(page, 0);
     assert.equal(await page.$eval("#touch-keys", (k) => k.hidden), false);
     let before = await waits(page);
@@ -180,7 +158,7 @@ describe("the page around the screen", () => {
       spoil(broken);
       const brokenServer = await serve(broken);
       try {
-        const page = await browser.newPage();
+        const page = await shared.browser.newPage();
         await page.goto(brokenServer.url);
         await page.waitForSelector("#status:not([hidden])", { timeout: 10000 });
         const said = await page.$eval("#status", (s) => s.textContent);
@@ -199,7 +177,7 @@ describe("the page around the screen", () => {
 
 describe("the screen's text", () => {
   test("is read as words: the frames' lines unsaid, each picture by its description, the signature as text", async () => {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(shared.browser, shared.server.url);
     const spoken = async () => {
       const lines = [];
       const walk = (node) => {
@@ -230,7 +208,7 @@ describe("the screen's text", () => {
   });
 
   test("announces only the line that comes into view when the viewer moves a line", async () => {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(shared.browser, shared.server.url);
     await press(page, " ");
     await page.evaluate(() => {
       window.added = [];
@@ -249,7 +227,7 @@ describe("the screen's text", () => {
 
   test("a selection covers the cells it names, and copies their text", async () => {
     for (const viewport of [{ width: 800, height: 600 }, { width: 1400, height: 900 }]) {
-      const page = await openPage(browser, server.url, viewport);
+      const page = await openPage(shared.browser, shared.server.url, viewport);
       await press(page, " ");
       // Row 16, "Author<s>" and what follows it up to the name: columns 13 to 39.
       const { selected, box, cells } = await page.evaluate(() => {
@@ -284,7 +262,7 @@ describe("the screen's text", () => {
 
 describe("a page left alone", () => {
   test("stops blinking, shown steady, until a key; and hidden, does nothing at all", async () => {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(shared.browser, shared.server.url);
     await press(page, " ");
     await press(page, "Escape");
     assert.deepEqual((await shown(page)).blinking, ["cursor"]);
@@ -303,7 +281,7 @@ describe("a page left alone", () => {
   });
 
   test("while hidden, the cursor does not blink and the program is not woken", async () => {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(shared.browser, shared.server.url);
     await press(page, " ");
     const hide = (hidden) => page.evaluate((hidden) => {
       Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });

@@ -3,24 +3,12 @@
 // they do not), its text the machine's rows, and the wheel and the finger moving the
 // viewer as its Up and Down keys do.
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import {
-  BIOS, ansilovePicture, canvasPicture, differingCells, differingPixels, launch, machineScreen, openPage, press, serve, shown,
-  siteDirectory, waitForWait, waits,
+  BIOS, expectMachineScreen, machineScreen, openPage, press, sharedBrowser, shown, waitForWait, waits,
 } from "./page_support.mjs";
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serve(siteDirectory());
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser();
 
 // CSS pixels, device pixels per CSS pixel, and the device pixels a PC pixel takes.
 const VIEWPORTS = [
@@ -32,26 +20,16 @@ const VIEWPORTS = [
 ];
 
 async function openPhone(viewport) {
-  const page = await browser.newPage();
+  const page = await shared.browser.newPage();
   await page.emulate({
     viewport: { width: viewport.width, height: viewport.height, deviceScaleFactor: viewport.ratio, isMobile: true, hasTouch: true },
-    userAgent: await browser.userAgent(),
+    userAgent: await shared.browser.userAgent(),
   });
-  await page.goto(server.url);
+  await page.goto(shared.server.url);
   await waitForWait(page, 0);
   return page;
 }
 
-// The page's screen and text against the machine's after the same BIOS events.
-async function expectMachineScreen(page, events, { scale = null } = {}) {
-  const machine = machineScreen(events);
-  const seen = await shown(page);
-  assert.deepEqual(differingCells(seen.cells, machine.cells), [], `cells that differ after ${events.join(" ") || "no key"}`);
-  assert.deepEqual(seen.rows, machine.rows, "the text's rows");
-  if (scale === null) return;
-  const differing = differingPixels(await canvasPicture(page), ansilovePicture(machine.cells), scale, machine.cursor);
-  assert.equal(differing.length, 0, `${differing.length} pixels differ from ansilove's, first at ${differing.slice(0, 5)}`);
-}
 
 // Everything the person needs is inside the window, and nothing is wider than it.
 async function expectInView(page, viewport) {
@@ -132,13 +110,13 @@ describe("the wheel and the finger", () => {
   const phone = VIEWPORTS[2];
 
   test("a wheel notch is one line, down or up, on the viewer only", async () => {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(shared.browser, shared.server.url);
     const box = await page.evaluate(() => document.getElementById("screen").getBoundingClientRect().toJSON());
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
     // The intro takes no wheel: a nudge does not end it.
     await page.mouse.wheel({ deltaY: 100 });
     await new Promise((resolve) => setTimeout(resolve, 200));
-    await expectMachineScreen(page, []);
+    await expectMachineScreen(page, [], { pixels: false });
     await press(page, " ");
     const events = [BIOS.Space];
     for (const [deltaY, event] of [[100, BIOS.ArrowDown], [120, BIOS.ArrowDown], [-100, BIOS.ArrowUp]]) {
@@ -146,13 +124,13 @@ describe("the wheel and the finger", () => {
       await page.mouse.wheel({ deltaY });
       await waitForWait(page, before);
       events.push(event);
-      await expectMachineScreen(page, events);
+      await expectMachineScreen(page, events, { pixels: false });
     }
     await page.close();
   });
 
   test("a touchpad's small steps make a line a row's height of travel", async () => {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(shared.browser, shared.server.url);
     await press(page, " ");
     const box = await page.evaluate(() => document.getElementById("screen").getBoundingClientRect().toJSON());
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
@@ -161,7 +139,7 @@ describe("the wheel and the finger", () => {
     const step = rowHeight / 4;
     for (let i = 0; i < 14; ++i) await page.mouse.wheel({ deltaY: step });
     await settle(page);
-    await expectMachineScreen(page, [BIOS.Space, BIOS.ArrowDown, BIOS.ArrowDown, BIOS.ArrowDown]);
+    await expectMachineScreen(page, [BIOS.Space, BIOS.ArrowDown, BIOS.ArrowDown, BIOS.ArrowDown], { pixels: false });
     await page.close();
   });
 
@@ -170,21 +148,21 @@ describe("the wheel and the finger", () => {
     // The intro takes no swipe, only a tap.
     await swipe(page, 3);
     await new Promise((resolve) => setTimeout(resolve, 200));
-    await expectMachineScreen(page, []);
+    await expectMachineScreen(page, [], { pixels: false });
     let before = await waits(page);
     await page.tap("#screen");
     await waitForWait(page, before);
     await swipe(page, 4);
     await settle(page);
     const down = [BIOS.Space, ...Array(4).fill(BIOS.ArrowDown)];
-    await expectMachineScreen(page, down);
+    await expectMachineScreen(page, down, { pixels: false });
     await swipe(page, -2);
     await settle(page);
-    await expectMachineScreen(page, [...down, BIOS.ArrowUp, BIOS.ArrowUp]);
+    await expectMachineScreen(page, [...down, BIOS.ArrowUp, BIOS.ArrowUp], { pixels: false });
     before = await waits(page);
     await page.tap("#screen");  // Space, which the viewer ignores
     await waitForWait(page, before);
-    await expectMachineScreen(page, [...down, BIOS.ArrowUp, BIOS.ArrowUp, BIOS.Space]);
+    await expectMachineScreen(page, [...down, BIOS.ArrowUp, BIOS.ArrowUp, BIOS.Space], { pixels: false });
     await page.close();
   });
 
@@ -196,7 +174,7 @@ describe("the wheel and the finger", () => {
     await settle(page);
     const lines = await page.evaluate(() => qvxnfoPage.stats.linesScrolled);
     assert.ok(lines > 10, `a fling of 10 rows' travel moved ${lines} lines`);
-    await expectMachineScreen(page, [BIOS.Space, ...Array(lines).fill(BIOS.ArrowDown)]);
+    await expectMachineScreen(page, [BIOS.Space, ...Array(lines).fill(BIOS.ArrowDown)], { pixels: false });
     // At the end of the document a fling queues nothing: the next Up is the next line up.
     const events = [BIOS.Space, ...Array(lines).fill(BIOS.ArrowDown), BIOS.PageDown, BIOS.PageDown];
     await press(page, "PageDown");
@@ -206,7 +184,7 @@ describe("the wheel and the finger", () => {
     const more = (await page.evaluate(() => qvxnfoPage.stats.linesScrolled)) - lines;
     await press(page, "ArrowUp");
     await settle(page);
-    await expectMachineScreen(page, [...events, ...Array(more).fill(BIOS.ArrowDown), BIOS.ArrowUp]);
+    await expectMachineScreen(page, [...events, ...Array(more).fill(BIOS.ArrowDown), BIOS.ArrowUp], { pixels: false });
     assert.equal((await shown(page)).rows[0], machineScreen([BIOS.Space, BIOS.PageDown, BIOS.PageDown, BIOS.ArrowUp]).rows[0],
       "one line up from the last window");
     await page.close();
