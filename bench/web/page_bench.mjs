@@ -14,7 +14,7 @@ const { values: options } = parseArgs({
   options: {
     loads: { type: "string", default: "10" },
     keys: { type: "string", default: "40" },
-    idle: { type: "string", default: "10" },
+    idle: { type: "string", default: "20" },
     before: { type: "string" },
   },
 });

@@ -261,11 +261,26 @@ describe("the screen's text", () => {
 });
 
 describe("a page left alone", () => {
-  test("stops blinking, shown steady, until a key; and hidden, does nothing at all", async () => {
+  test("blinks by painting the cursor's cell alone, and stops, shown steady, until a key", async () => {
     const page = await openPage(shared.browser, shared.server.url);
     await press(page, " ");
     await press(page, "Escape");
     assert.deepEqual((await shown(page)).blinking, ["cursor"]);
+    // Each blink paints the cursor's cell and nothing more.
+    const painted = await page.evaluate(() => new Promise((resolve) => {
+      const rectangles = [];
+      const putImageData = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (image, x, y, ...dirty) {
+        rectangles.push(dirty.join(" "));
+        return putImageData.call(this, image, x, y, ...dirty);
+      };
+      setTimeout(() => {
+        CanvasRenderingContext2D.prototype.putImageData = putImageData;
+        resolve(rectangles);
+      }, 600);
+    }));
+    assert.ok(painted.length >= 4, `${painted.length} blinks in 600 ms`);
+    assert.deepEqual(new Set(painted), new Set(["0 304 8 16"]), "the cursor's cell, row 20 column 1");
     // As if the timeout were over: the next tick finds it so.
     await page.evaluate(() => { QvxnfoScreen.BLINK_TIMEOUT_MS = 300; });
     await page.keyboard.press("Shift");  // any key, which the ended run does not take
