@@ -137,13 +137,20 @@ const sleep = (seconds) => new Promise((resolve) => setTimeout(resolve, seconds 
 
 // Each screen a person waits on, from 2 s after the load or the key: for 8 s, while
 // the cursor may still blink (it stops 10 s after the last key), and then, from 12 s,
-// for `seconds` of a page left alone. Each page in a browser of its own: a browser's
-// first minute has work of its own (some 200 ms, about 30 s in), which falls on
-// whichever page is measured first.
+// for `seconds` of a page left alone. Each page in a browser of its own, measured
+// once the browser's first 40 s are over: about 30 s in, it has some 200 ms of work of
+// its own, which would fall on whichever screen is measured then. Beside them, a
+// blank page: what the browser costs with nothing to do.
+const WARM_UP_SECONDS = 40;
+
 async function idleFigures(url, seconds) {
   const browser = await launch();
   try {
-    return await idleFiguresIn(browser, url, seconds);
+    const blank = await browser.newPage();
+    await sleep(WARM_UP_SECONDS);
+    const nothing = await idleCost(browser, blank, seconds);
+    await blank.close();
+    return { ...(await idleFiguresIn(browser, url, seconds)), blank: { alone: nothing } };
   } finally {
     await browser.close();
   }
@@ -180,12 +187,15 @@ try {
   const idle = await idleFigures(server.url, Number(options.idle));
   const before = beforeServer ? await idleFigures(beforeServer.url, Number(options.idle)) : null;
   const screens = [["intro", "intro"], ["viewer", "viewer"], ["end", "end, cursor on"]];
+  const blankRows = [["idle on a blank page: whole browser (% of a core)", idle.blank.alone.browser.toFixed(2),
+    before ? before.blank.alone.browser.toFixed(2) : "", ""]];
   const rows = [
     ["first frame painted after navigation (ms, median (min–max))", spread(first.painted), "", "<= 100"],
     ["  of which the program's first frame handed to the canvas (ms)", spread(first.presented), "", ""],
     ["whole page gzipped (KB)", `${(size.gzipped / 1024).toFixed(1)} (raw ${(size.raw / 1024).toFixed(1)})`, "", "<= 80"],
     ["key to its frame drawn (ms, median (min–max))", spread(keys.drawn), "", ""],
     ["keys drawn before the next animation frame", `${keys.inFrame} of ${keys.drawn.length}`, "", "all"],
+    ...blankRows,
     ...screens.flatMap(([key, screen]) => [["soon", "2–10 s after"], ["alone", `from 12 s after, ${options.idle} s`]].flatMap(([phase, when]) => [
       [`idle on the ${screen}, ${when}: whole browser (% of a core)`, idle[key][phase].browser.toFixed(2),
         before ? before[key][phase].browser.toFixed(2) : "", phase === "alone" ? "< 1" : ""],

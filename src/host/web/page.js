@@ -72,8 +72,8 @@ const qvxnfoPage = (() => {
       text = new QvxnfoTextLayer(textElement, codePage);
       screen.setHidden(document.hidden);
     }
-    screen.present(cells, { row, column, start, end });
-    text.present(cells);
+    // The program wakes twice a second and mostly finds nothing new.
+    if (screen.present(cells, { row, column, start, end })) text.present(cells);
     stats.shownCursor = { row, column, visible: (start & 0x20) === 0 };
     if (stats.firstPaintMs === null) stats.firstPaintMs = performance.now();
     // The first frame after the last key is the one that shows it.

@@ -49,14 +49,17 @@ class QvxnfoScreen {
   }
 
   // The machine's cells and cursor; draws what changed and paints it at once.
+  // Answers whether any cell changed.
   present(cells, cursor) {
     const { COLUMNS } = QvxnfoScreen;
     const old = this.cursor;
+    let changed = false;
     for (let i = 0; i < cells.length; i += 2) {
       if (this.drawn && cells[i] === this.cells[i] && cells[i + 1] === this.cells[i + 1]) continue;
       this.cells[i] = cells[i];
       this.cells[i + 1] = cells[i + 1];
       this.drawCell((i >> 1) / COLUMNS | 0, (i >> 1) % COLUMNS);
+      changed = true;
     }
     this.drawn = true;
     this.cursor = { ...cursor };
@@ -67,6 +70,7 @@ class QvxnfoScreen {
     }
     this.paint();
     this.keepBlinking();
+    return changed;
   }
 
   // The cursor's scan lines in a 16-line cell, or null when it is off. The VGA shows
