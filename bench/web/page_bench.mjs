@@ -186,7 +186,7 @@ try {
   const keys = await keyFrames(browser, server.url, Number(options.keys));
   const idle = await idleFigures(server.url, Number(options.idle));
   const before = beforeServer ? await idleFigures(beforeServer.url, Number(options.idle)) : null;
-  const screens = [["intro", "intro"], ["viewer", "viewer"], ["end", "end, cursor on"]];
+  const screens = [["intro", "intro"], ["viewer", "viewer"], ["end", "closing screen, cursor shown"]];
   const blankRows = [["idle on a blank page: whole browser (% of a core)", idle.blank.alone.browser.toFixed(2),
     before ? before.blank.alone.browser.toFixed(2) : "", ""]];
   const rows = [
