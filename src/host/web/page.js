@@ -69,11 +69,16 @@ const qvxnfoPage = (() => {
   function present(cells, row, column, start, end) {
     if (!screen) {
       screen = new QvxnfoScreen(canvas, glyphs, palette);
-      text = new QvxnfoTextLayer(textElement, codePage);
       screen.setHidden(document.hidden);
+      // The first text is laid out once the first frame is painted: its fonts and
+      // 2000 characters would hold that frame back by some 20 ms.
+      requestAnimationFrame(() => setTimeout(() => {
+        text = new QvxnfoTextLayer(textElement, codePage);
+        text.present(screen.cells);
+      }));
     }
     // The program wakes twice a second and mostly finds nothing new.
-    if (screen.present(cells, { row, column, start, end })) text.present(cells);
+    if (screen.present(cells, { row, column, start, end })) text?.present(cells);
     stats.shownCursor = { row, column, visible: (start & 0x20) === 0 };
     if (stats.firstPaintMs === null) stats.firstPaintMs = performance.now();
     // The first frame after the last key is the one that shows it.
@@ -271,6 +276,7 @@ const qvxnfoPage = (() => {
       cells: screen ? Array.from(screen.cells) : null,
       cursor: stats.shownCursor,
       ended: runEnded !== null,
+      // Null until the first text is laid out, just after the first frame.
       rows: text ? [...textElement.children].map((row) => row.textContent) : null,
       pictures: text ? text.descriptions() : null,
       blinking: screen ? Object.keys(screen.timers) : [],

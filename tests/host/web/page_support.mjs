@@ -86,9 +86,11 @@ export async function waits(page) {
   return page.evaluate(() => qvxnfoPage.stats.waits);
 }
 
-// Until the program has waited for a key more than `before` times, or has ended.
+// Until the program has waited for a key more than `before` times, or has ended, and
+// the screen's text is laid out.
 export async function waitForWait(page, before) {
-  await page.waitForFunction((n) => qvxnfoPage.stats.waits > n || qvxnfoPage.shown().ended, { timeout: 10000 }, before);
+  await page.waitForFunction((n) => (qvxnfoPage.stats.waits > n || qvxnfoPage.shown().ended) && qvxnfoPage.shown().rows !== null,
+    { timeout: 10000 }, before);
 }
 
 // Presses one key (with Alt if asked) and waits for the program to take it.
