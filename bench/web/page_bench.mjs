@@ -1,8 +1,9 @@
 // The page's figures in headless Chromium, served from 127.0.0.1: the first frame
-// after navigation, the whole page gzipped, a key to its frame, and the idle cost.
-// Prints a table; asserts nothing (bench/web/run builds the page first).
+// after navigation, the whole page gzipped, a key to its frame, and the idle cost,
+// this page's beside an earlier build's where one is given. Prints a table; asserts
+// nothing (bench/web/run builds the pages first).
 //
-//   node bench/web/page_bench.mjs [--loads N] [--keys N] [--idle SECONDS]
+//   node bench/web/page_bench.mjs [--loads N] [--keys N] [--idle SECONDS] [--before SITE]
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
@@ -13,7 +14,8 @@ const { values: options } = parseArgs({
   options: {
     loads: { type: "string", default: "10" },
     keys: { type: "string", default: "40" },
-    idle: { type: "string", default: "10" },
+    idle: { type: "string", default: "20" },
+    before: { type: "string" },
   },
 });
 
@@ -131,51 +133,84 @@ async function idleCost(browser, page, seconds) {
   return { browser: (100 * ticks) / ticksPerSecond / wall, page: (100 * task) / wall };
 }
 
-// Each screen a person waits on, after the load or the key has settled: the intro and
-// the viewer with the cursor off, the end with it blinking.
-async function idleFigures(browser, url, seconds) {
-  const settle = () => new Promise((resolve) => setTimeout(resolve, 2000));
+const sleep = (seconds) => new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+
+// Each screen a person waits on, from 2 s after the load or the key: for 8 s, while
+// the cursor may still blink (it stops 10 s after the last key), and then, from 12 s,
+// for `seconds` of a page left alone. Each page in a browser of its own, measured
+// once the browser's first 40 s are over: about 30 s in, it has some 200 ms of work of
+// its own, which would fall on whichever screen is measured then. Beside them, a
+// blank page: what the browser costs with nothing to do.
+const WARM_UP_SECONDS = 40;
+
+async function idleFigures(url, seconds) {
+  const browser = await launch();
+  try {
+    const blank = await browser.newPage();
+    await sleep(WARM_UP_SECONDS);
+    const nothing = await idleCost(browser, blank, seconds);
+    await blank.close();
+    return { ...(await idleFiguresIn(browser, url, seconds)), blank: { alone: nothing } };
+  } finally {
+    await browser.close();
+  }
+}
+
+async function idleFiguresIn(browser, url, seconds) {
   const page = await browser.newPage();
   await page.setViewport({ width: 800, height: 600, deviceScaleFactor: 1 });
+  const screen = async () => {
+    await sleep(2);
+    const soon = await idleCost(browser, page, 8);
+    await sleep(2);
+    return { soon, alone: await idleCost(browser, page, seconds) };
+  };
   await page.goto(url);
   await waitForWait(page, 0);
-  await settle();
-  const intro = await idleCost(browser, page, seconds);
+  const intro = await screen();
   await press(page, " ");
-  await settle();
-  const viewer = await idleCost(browser, page, seconds);
+  const viewer = await screen();
   await press(page, "Escape");
-  await settle();
-  const end = await idleCost(browser, page, seconds);
+  const end = await screen();
   await page.close();
   return { intro, viewer, end };
 }
 
 const site = siteDirectory();
 const server = await serve(site);
+const beforeServer = options.before ? await serve(options.before) : null;
 const browser = await launch();
 try {
   const size = pageSize(site);
   const first = await firstFrames(browser, server.url, Number(options.loads));
   const keys = await keyFrames(browser, server.url, Number(options.keys));
-  const idle = await idleFigures(browser, server.url, Number(options.idle));
+  const idle = await idleFigures(server.url, Number(options.idle));
+  const before = beforeServer ? await idleFigures(beforeServer.url, Number(options.idle)) : null;
+  const screens = [["intro", "intro"], ["viewer", "viewer"], ["end", "closing screen, cursor shown"]];
+  const blankRows = [["idle on a blank page: whole browser (% of a core)", idle.blank.alone.browser.toFixed(2),
+    before ? before.blank.alone.browser.toFixed(2) : "", ""]];
   const rows = [
-    ["first frame painted after navigation (ms, median (min–max))", spread(first.painted), "<= 100"],
-    ["  of which the program's first frame handed to the canvas (ms)", spread(first.presented), ""],
-    ["whole page gzipped (KB)", `${(size.gzipped / 1024).toFixed(1)} (raw ${(size.raw / 1024).toFixed(1)})`, "<= 80"],
-    ["key to its frame drawn (ms, median (min–max))", spread(keys.drawn), ""],
-    ["keys drawn before the next animation frame", `${keys.inFrame} of ${keys.drawn.length}`, "all"],
-    ...[["intro", idle.intro], ["viewer", idle.viewer], ["end, cursor blinking", idle.end]].flatMap(([screen, cost]) => [
-      [`idle on the ${screen}: whole browser (% of a core)`, cost.browser.toFixed(2), "< 1"],
-      [`idle on the ${screen}: the page's main thread (%)`, cost.page.toFixed(2), ""],
-    ]),
+    ["first frame painted after navigation (ms, median (min–max))", spread(first.painted), "", "<= 100"],
+    ["  of which the program's first frame handed to the canvas (ms)", spread(first.presented), "", ""],
+    ["whole page gzipped (KB)", `${(size.gzipped / 1024).toFixed(1)} (raw ${(size.raw / 1024).toFixed(1)})`, "", "<= 80"],
+    ["key to its frame drawn (ms, median (min–max))", spread(keys.drawn), "", ""],
+    ["keys drawn before the next animation frame", `${keys.inFrame} of ${keys.drawn.length}`, "", "all"],
+    ...blankRows,
+    ...screens.flatMap(([key, screen]) => [["soon", "2–10 s after"], ["alone", `from 12 s after, ${options.idle} s`]].flatMap(([phase, when]) => [
+      [`idle on the ${screen}, ${when}: whole browser (% of a core)`, idle[key][phase].browser.toFixed(2),
+        before ? before[key][phase].browser.toFixed(2) : "", phase === "alone" ? "< 1" : ""],
+      [`idle on the ${screen}, ${when}: the page's main thread (%)`, idle[key][phase].page.toFixed(2),
+        before ? before[key][phase].page.toFixed(2) : "", ""],
+    ])),
   ];
   const width = Math.max(...rows.map((r) => r[0].length));
-  console.log(`${"figure".padEnd(width)}  ${"measured".padEnd(24)}  target`);
-  for (const [name, value, target] of rows) console.log(`${name.padEnd(width)}  ${value.padEnd(24)}  ${target}`);
+  console.log(`${"figure".padEnd(width)}  ${"measured".padEnd(24)}  ${(before ? "before" : "").padEnd(8)}  target`);
+  for (const [name, value, old, target] of rows) console.log(`${name.padEnd(width)}  ${value.padEnd(24)}  ${old.padEnd(8)}  ${target}`);
   console.log(`files gzipped (KB): ${size.files.join(", ")}`);
+  if (before) console.log(`before: ${options.before}`);
   console.log(`${first.painted.length} loads, ${keys.drawn.length} keys, ${options.idle} s idle each; Chromium ${await browser.version()}`);
 } finally {
   await browser.close();
   await server.close();
+  await beforeServer?.close();
 }

@@ -5,7 +5,9 @@
 //   (no form)  25 rows of glyphs (UTF-8), 25 rows of attribute bytes (hex), and
 //              "row column visible rendition" (the console's rendition in hex);
 //   --cells    the text buffer as 4000 bytes in hex (character and attribute, cell by
-//              cell, row by row), then "row column visible";
+//              cell, row by row), then "row column visible", then the 25 rows as text
+//              (each cell's code page glyph in UTF-8, byte 0 as a space, without the
+//              spaces that end the row), as the page's text layer holds them;
 //   --bin      the same 4000 bytes as they are, as `ansilove -t bin -c 80` reads them.
 #include <cstdio>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "app/program.h"
 #include "support/test_host.h"
+#include "pc/code_page_437.h"
 #include "vt/glyphs.h"
 
 namespace {
@@ -35,6 +38,15 @@ void PrintRows(const testing_support::TestMachine& test) {
 void PrintCells(const pc::Video& video) {
   for (const pc::Cell& cell : video.cells()) std::printf("%02x%02x", cell.character, cell.attribute);
   std::printf("\n%d %d %d\n", video.cursor().row, video.cursor().column, video.cursor_visible() ? 1 : 0);
+  for (int row = 0; row < pc::Video::kRows; ++row) {
+    std::string text;
+    for (int column = 0; column < pc::Video::kColumns; ++column) {
+      const std::uint8_t character = video.at(row, column).character;
+      text += character == 0 ? std::string_view(" ") : vt::EncodeUtf8(pc::kCp437Glyphs[character]).view();
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    std::printf("%s\n", text.c_str());
+  }
 }
 
 void WriteCells(const pc::Video& video) {

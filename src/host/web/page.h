@@ -10,6 +10,9 @@ extern "C" {
 
 // The 16 colours, `count` records of `stride` bytes each starting red, green, blue.
 void web_set_palette(const std::uint8_t* colours, int count, int stride);
+// The glyph of each of the `count` character bytes, as a Unicode code point: what the
+// page's text of the screen is written in.
+void web_set_code_page(const char32_t* glyphs, int count);
 // Shows the 80 x 25 cells (a character and an attribute byte each, row by row) and
 // the cursor: its cell and the scan lines it covers; bit 5 of `cursor_start` hides it.
 void web_present(const std::uint8_t* cells, int cursor_row, int cursor_column, int cursor_start, int cursor_end);

@@ -9,6 +9,12 @@ mergeInto(LibraryManager.library, {
     }
     qvxnfoPage.setPalette(rgb);
   },
+  web_set_code_page: function (glyphs, count) {
+    const characters = [];
+    // Byte 0 shows blank, as a space does.
+    for (let i = 0; i < count; ++i) characters.push(String.fromCodePoint(HEAPU32[(glyphs >> 2) + i] || 0x20));
+    qvxnfoPage.setCodePage(characters);
+  },
   web_present: function (cells, cursorRow, cursorColumn, cursorStart, cursorEnd) {
     qvxnfoPage.present(HEAPU8.subarray(cells, cells + 4000), cursorRow, cursorColumn, cursorStart, cursorEnd);
   },

@@ -1,7 +1,9 @@
 // The PC's colour text screen on a canvas: 80 x 25 cells of 8 x 16 pixels in the
 // CGA colours, drawn from the character generator's glyphs. Only the cells that
 // changed are drawn. The cursor and blinking text blink as the VGA blinks them, at
-// 70 frames a second: the cursor every 8 frames, text every 16.
+// 70 frames a second: the cursor every 8 frames, text every 16; and, as GTK's cursor
+// blink timeout has it, they stop blinking, shown steady, once nobody has touched
+// the page for a while, so that a page left alone costs nothing.
 "use strict";
 
 class QvxnfoScreen {
@@ -11,6 +13,7 @@ class QvxnfoScreen {
   static CELL_HEIGHT = 16;
   static CURSOR_BLINK_MS = 8000 / 70;
   static TEXT_BLINK_MS = 16000 / 70;
+  static BLINK_TIMEOUT_MS = 10000;
 
   constructor(canvas, glyphs, palette) {
     const { COLUMNS, ROWS, CELL_WIDTH, CELL_HEIGHT } = QvxnfoScreen;
@@ -30,17 +33,33 @@ class QvxnfoScreen {
     this.textOn = true;     // blinking text's phase
     this.dirty = null;      // the rectangle of cells drawn since the last paint
     this.timers = {};
+    this.blinkUntil = performance.now() + QvxnfoScreen.BLINK_TIMEOUT_MS;
+    this.hidden = false;    // nothing blinks on a page nobody can see
+  }
+
+  // Input: the blinking starts again, for as long again.
+  wake() {
+    this.blinkUntil = performance.now() + QvxnfoScreen.BLINK_TIMEOUT_MS;
+    this.keepBlinking();
+  }
+
+  setHidden(hidden) {
+    this.hidden = hidden;
+    this.keepBlinking();
   }
 
   // The machine's cells and cursor; draws what changed and paints it at once.
+  // Answers whether any cell changed.
   present(cells, cursor) {
     const { COLUMNS } = QvxnfoScreen;
     const old = this.cursor;
+    let changed = false;
     for (let i = 0; i < cells.length; i += 2) {
       if (this.drawn && cells[i] === this.cells[i] && cells[i + 1] === this.cells[i + 1]) continue;
       this.cells[i] = cells[i];
       this.cells[i + 1] = cells[i + 1];
       this.drawCell((i >> 1) / COLUMNS | 0, (i >> 1) % COLUMNS);
+      changed = true;
     }
     this.drawn = true;
     this.cursor = { ...cursor };
@@ -51,6 +70,7 @@ class QvxnfoScreen {
     }
     this.paint();
     this.keepBlinking();
+    return changed;
   }
 
   // The cursor's scan lines in a 16-line cell, or null when it is off. The VGA shows
@@ -112,28 +132,42 @@ class QvxnfoScreen {
 
   // A timer runs only while something on the screen blinks: an idle page with the
   // cursor off and no blinking text does nothing at all.
+  // Each blink redraws only the cells that blink.
   keepBlinking() {
-    this.setTimer("cursor", this.cursorLines() !== null, QvxnfoScreen.CURSOR_BLINK_MS, () => {
-      this.cursorOn = !this.cursorOn;
+    const awake = !this.hidden && performance.now() < this.blinkUntil;
+    this.setTimer("cursor", awake && this.cursorLines() !== null, QvxnfoScreen.CURSOR_BLINK_MS, (on) => {
+      this.cursorOn = on;
       this.drawCell(this.cursor.row, this.cursor.column);
-      this.paint();
     });
     let blinking = false;
     for (let i = 1; i < this.cells.length && !blinking; i += 2) blinking = (this.cells[i] & 0x80) !== 0;
-    this.setTimer("text", blinking, QvxnfoScreen.TEXT_BLINK_MS, () => {
-      this.textOn = !this.textOn;
+    this.setTimer("text", awake && blinking, QvxnfoScreen.TEXT_BLINK_MS, (on) => {
+      this.textOn = on;
       for (let i = 1; i < this.cells.length; i += 2)
         if (this.cells[i] & 0x80) this.drawCell((i >> 1) / QvxnfoScreen.COLUMNS | 0, (i >> 1) % QvxnfoScreen.COLUMNS);
-      this.paint();
     });
   }
 
-  setTimer(name, wanted, periodMs, tick) {
-    if (wanted && !this.timers[name]) this.timers[name] = setInterval(tick, periodMs);
-    if (!wanted && this.timers[name]) {
-      clearInterval(this.timers[name]);
+  // `show(on)` draws a phase; a timer no longer wanted leaves its cells shown, on.
+  setTimer(name, wanted, periodMs, show) {
+    const timer = this.timers[name];
+    if (wanted && !timer) {
+      let on = true;
+      this.timers[name] = {
+        show,
+        id: setInterval(() => {
+          if (performance.now() >= this.blinkUntil) return this.keepBlinking();
+          on = !on;
+          show(on);
+          this.paint();
+        }, periodMs),
+      };
+    }
+    if (!wanted && timer) {
+      clearInterval(timer.id);
       delete this.timers[name];
-      if (name === "text") this.textOn = true;
+      timer.show(true);
+      this.paint();
     }
   }
 }

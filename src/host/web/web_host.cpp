@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "host/web/page.h"
+#include "pc/code_page_437.h"
 #include "pc/keyboard.h"
 #include "vt/cga_palette.h"
 #include "vt/key_wait.h"
@@ -24,6 +25,7 @@ static_assert(offsetof(vt::CgaColour, red) == 0 && offsetof(vt::CgaColour, green
 
 WebHost::WebHost() {
   web_set_palette(&vt::kCgaColours[0].red, static_cast<int>(vt::kCgaColours.size()), sizeof(vt::CgaColour));
+  web_set_code_page(pc::kCp437Glyphs.data(), static_cast<int>(pc::kCp437Glyphs.size()));
 }
 
 void WebHost::Attach(const pc::Screen& screen) {

@@ -6,6 +6,8 @@ import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "no
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
+import assert from "node:assert/strict";
+import { after, before } from "node:test";
 import { PNG } from "pngjs";
 import puppeteer from "puppeteer-core";
 
@@ -16,7 +18,7 @@ export const CELL_HEIGHT = 16;
 
 // The BIOS events a person's keys give, as the machine's script takes them.
 export const BIOS = {
-  Space: "20:39", Escape: "1b:01", z: "7a:2c", a: "61:1e",
+  Space: "20:39", Escape: "1b:01", z: "7a:2c", a: "61:1e", ArrowUp: "e0:48",
   ArrowDown: "e0:50", PageDown: "e0:51", AltF9: "00:70", AltF2: "00:69",
 };
 
@@ -43,7 +45,13 @@ export async function serve(directory) {
     response.end(readFileSync(file));
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) };
+  // The browser keeps its connections open for later requests, and a server's close
+  // waits for them to end: they are ended here, or a closing test waits minutes.
+  const close = () => new Promise((resolve) => {
+    server.close(resolve);
+    server.closeAllConnections();
+  });
+  return { url: `http://127.0.0.1:${server.address().port}/`, close };
 }
 
 function chromiumPath() {
@@ -78,9 +86,11 @@ export async function waits(page) {
   return page.evaluate(() => qvxnfoPage.stats.waits);
 }
 
-// Until the program has waited for a key more than `before` times, or has ended.
+// Until the program has waited for a key more than `before` times, or has ended, and
+// the screen's text is laid out.
 export async function waitForWait(page, before) {
-  await page.waitForFunction((n) => qvxnfoPage.stats.waits > n || qvxnfoPage.shown().ended, { timeout: 10000 }, before);
+  await page.waitForFunction((n) => (qvxnfoPage.stats.waits > n || qvxnfoPage.shown().ended) && qvxnfoPage.shown().rows !== null,
+    { timeout: 10000 }, before);
 }
 
 // Presses one key (with Alt if asked) and waits for the program to take it.
@@ -96,13 +106,14 @@ export async function shown(page) {
   return page.evaluate(() => qvxnfoPage.shown());
 }
 
-// The machine's screen after the script of BIOS events: { cells, cursor }.
+// The machine's screen after the script of BIOS events: { cells, cursor, rows }, the
+// rows as text without the spaces that end them.
 export function machineScreen(events) {
   const tool = process.env.QVXNFO_MACHINE_SCREEN ??
     new URL("../../../build/web/tests/host/web/web_machine_screen.js", import.meta.url).pathname;
-  const [hex, cursor] = execFileSync(process.execPath, [tool, "--cells", ...events], { encoding: "utf8" }).trim().split("\n");
+  const [hex, cursor, ...rows] = execFileSync(process.execPath, [tool, "--cells", ...events], { encoding: "utf8" }).split("\n");
   const [row, column, visible] = cursor.split(" ").map(Number);
-  return { cells: Buffer.from(hex, "hex"), cursor: { row, column, visible: visible === 1 } };
+  return { cells: Buffer.from(hex, "hex"), cursor: { row, column, visible: visible === 1 }, rows: rows.slice(0, ROWS) };
 }
 
 // The cells where page and machine differ, as "row,column" (1-based) for a message.
@@ -127,28 +138,76 @@ export function ansilovePicture(cells) {
   }
 }
 
-// The screen's canvas as it is on the page, in device pixels.
+// The screen's canvas as it is on the page, in device pixels: cut from a picture of
+// the whole window, at the device pixels the canvas covers.
 export async function canvasPicture(page) {
-  const canvas = await page.$("#screen");
-  return PNG.sync.read(Buffer.from(await canvas.screenshot({ type: "png" })));
+  const { box, ratio } = await page.evaluate(() => ({
+    box: document.getElementById("screen").getBoundingClientRect().toJSON(), ratio: devicePixelRatio,
+  }));
+  const window = PNG.sync.read(Buffer.from(await page.screenshot({ type: "png" })));
+  const left = Math.round(box.x * ratio);
+  const top = Math.round(box.y * ratio);
+  const picture = new PNG({ width: Math.round(box.width * ratio), height: Math.round(box.height * ratio) });
+  PNG.bitblt(window, picture, left, top, picture.width, picture.height, 0, 0);
+  return picture;
 }
 
-// Pixels of `picture` (drawn at `scale`) that differ from `expected` (at scale 1),
-// leaving out the cursor's cell, which blinks.
+// Pixels of `picture` (drawn at `scale` device pixels a pixel) that differ from
+// `expected` (at scale 1), leaving out the cursor's cell, which blinks. At a whole
+// scale each pixel is its source pixel's; at any other, nearest-neighbour: the copy of
+// one of the source pixels it covers (which one, the browser rounds its own way).
 export function differingPixels(picture, expected, scale, cursor) {
-  if (picture.width !== expected.width * scale || picture.height !== expected.height * scale)
-    return [`the picture is ${picture.width} x ${picture.height}, not ${expected.width * scale} x ${expected.height * scale}`];
+  const width = Math.floor(expected.width * scale);
+  const height = Math.floor(expected.height * scale);
+  if (picture.width !== width || picture.height !== height)
+    return [`the picture is ${picture.width} x ${picture.height}, not ${width} x ${height}`];
+  const covered = (at, size, sourceSize) => {
+    const first = Math.floor((at * sourceSize) / size);
+    const last = Math.min(sourceSize - 1, Math.ceil(((at + 1) * sourceSize) / size) - 1);
+    return Number.isInteger(scale) ? [first] : Array.from({ length: last - first + 1 }, (_, i) => first + i);
+  };
   const differing = [];
   for (let y = 0; y < picture.height; ++y) {
+    const sourceRows = covered(y, height, expected.height);
     for (let x = 0; x < picture.width; ++x) {
-      const ex = Math.floor(x / scale);
-      const ey = Math.floor(y / scale);
+      const sourceColumns = covered(x, width, expected.width);
+      const [ex, ey] = [sourceColumns[0], sourceRows[0]];
       if (cursor?.visible && Math.floor(ey / CELL_HEIGHT) === cursor.row && Math.floor(ex / CELL_WIDTH) === cursor.column) continue;
       const a = (y * picture.width + x) * 4;
-      const b = (ey * expected.width + ex) * 4;
-      if (picture.data[a] !== expected.data[b] || picture.data[a + 1] !== expected.data[b + 1] || picture.data[a + 2] !== expected.data[b + 2])
-        differing.push(`${x},${y}`);
+      const copied = sourceRows.some((sy) => sourceColumns.some((sx) => {
+        const b = (sy * expected.width + sx) * 4;
+        return picture.data[a] === expected.data[b] && picture.data[a + 1] === expected.data[b + 1] && picture.data[a + 2] === expected.data[b + 2];
+      }));
+      if (!copied) differing.push(`${x},${y}`);
     }
   }
   return differing;
+}
+
+// The page's server and browser for a file of tests: started before the first test,
+// closed after the last. Its fields are set once the first test runs.
+export function sharedBrowser() {
+  const shared = { server: null, browser: null };
+  before(async () => {
+    shared.server = await serve(siteDirectory());
+    shared.browser = await launch();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
+}
+
+// The page's screen, cursor and text against the machine's after the same BIOS
+// events, and its picture against ansilove's unless `pixels` is false.
+export async function expectMachineScreen(page, events, { pixels = true, scale = 1 } = {}) {
+  const machine = machineScreen(events);
+  const seen = await shown(page);
+  assert.deepEqual(differingCells(seen.cells, machine.cells), [], `cells that differ after ${events.join(" ") || "no key"}`);
+  assert.deepEqual(seen.cursor, machine.cursor, "the cursor");
+  assert.deepEqual(seen.rows, machine.rows, "the text's rows");
+  if (!pixels) return;
+  const differing = differingPixels(await canvasPicture(page), ansilovePicture(machine.cells), scale, machine.cursor);
+  assert.equal(differing.length, 0, `${differing.length} pixels differ from ansilove's, first at ${differing.slice(0, 5)}`);
 }

@@ -1,43 +1,24 @@
 // The page in headless Chromium, as a person uses it: each screen is the machine's
-// cell for cell and ansilove's picture of it pixel for pixel; the viewer's keys, the
-// touch keys and the offer to run again do what the PC's keys do.
+// cell for cell and ansilove's picture of it pixel for pixel, and its text the
+// machine's rows; the viewer's keys, the touch keys and the offer to run again do
+// what the PC's keys do; the text is there to read aloud and to select; a page left
+// alone stops blinking; a page that cannot start says why.
 import assert from "node:assert/strict";
-import { cpSync, mkdtempSync, rmSync } from "node:fs";
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import {
-  BIOS, ansilovePicture, canvasPicture, differingCells, differingPixels, launch, machineScreen, openPage, press,
-  serve, shown, siteDirectory, waitForWait, waits,
+  BIOS, canvasPicture, expectMachineScreen, machineScreen, openPage, press, serve, sharedBrowser, shown, siteDirectory,
+  waitForWait, waits,
 } from "./page_support.mjs";
 
-let server;
-let browser;
+const shared = sharedBrowser();
 
-before(async () => {
-  server = await serve(siteDirectory());
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-// The page's screen against the machine's after the same BIOS events.
-async function expectMachineScreen(page, events, { pixels = true, scale = 1 } = {}) {
-  const machine = machineScreen(events);
-  const seen = await shown(page);
-  assert.deepEqual(differingCells(seen.cells, machine.cells), [], `cells that differ after ${events.join(" ") || "no key"}`);
-  assert.deepEqual(seen.cursor, machine.cursor, "the cursor");
-  if (!pixels) return;
-  const differing = differingPixels(await canvasPicture(page), ansilovePicture(machine.cells), scale, machine.cursor);
-  assert.equal(differing.length, 0, `${differing.length} pixels differ from ansilove's, first at ${differing.slice(0, 5)}`);
-}
 
 describe("the three screens", () => {
   test("are the machine's cell for cell and ansilove's pixel for pixel, and the end keeps the cursor on row 20", async () => {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(shared.browser, shared.server.url);
     await expectMachineScreen(page, []);
     await press(page, " ");
     await expectMachineScreen(page, [BIOS.Space]);
@@ -50,7 +31,7 @@ describe("the three screens", () => {
   });
 
   test("stay crisp at a larger integer scale", async () => {
-    const page = await openPage(browser, server.url, { width: 1400, height: 900 });
+    const page = await openPage(shared.browser, shared.server.url, { width: 1400, height: 900 });
     await expectMachineScreen(page, [], { scale: 2 });
     await page.close();
   });
@@ -58,7 +39,7 @@ describe("the three screens", () => {
 
 describe("the viewer's keys", () => {
   test("Down, Page Down, Alt+F9, Alt+F2, Z and A move the document as on the PC", async () => {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(shared.browser, shared.server.url);
     const events = [BIOS.Space];
     await press(page, " ");
     const keys = [
@@ -76,7 +57,7 @@ describe("the viewer's keys", () => {
   });
 
   test("Escape and Down typed in one go are two keys, not Alt+Down", async () => {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(shared.browser, shared.server.url);
     await press(page, " ");
     const before = await waits(page);
     await page.evaluate(() => {
@@ -91,7 +72,7 @@ describe("the viewer's keys", () => {
 
 describe("the page around the screen", () => {
   test("offers to run again after the end, and the run starts afresh", async () => {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(shared.browser, shared.server.url);
     await press(page, " ");
     await press(page, "Escape");
     assert.equal(await page.$eval("#run-again", (b) => b.hidden), false);
@@ -105,8 +86,27 @@ describe("the page around the screen", () => {
     await page.close();
   });
 
+  test("leaves find and, with text selected, copy to the browser", async () => {
+    const page = await openPage(shared.browser, shared.server.url);
+    await page.evaluate(() => getSelection().selectAllChildren(document.getElementById("text").children[10]));
+    for (const key of ["f", "c", "Insert"]) {
+      await page.keyboard.down("Control");
+      await page.keyboard.press(key);
+      await page.keyboard.up("Control");
+    }
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    await expectMachineScreen(page, [], { pixels: false });  // still the intro: no key reached it
+    // With nothing selected, Ctrl+C is the program's key, as on the PC.
+    await page.evaluate(() => getSelection().removeAllRanges());
+    await page.keyboard.down("Control");
+    await press(page, "c");
+    await page.keyboard.up("Control");
+    await expectMachineScreen(page, ["03:2e"], { pixels: false });
+    await page.close();
+  });
+
   test("a click gives the keys back to the screen", async () => {
-    const page = await openPage(browser, server.url);
+    const page = await openPage(shared.browser, shared.server.url);
     await page.evaluate(() => document.activeElement.blur());
     await page.mouse.click(5, 5);
     assert.equal(await page.evaluate(() => document.activeElement.id), "screen");
@@ -116,12 +116,12 @@ describe("the page around the screen", () => {
   });
 
   test("on a touch screen, a tap leaves the intro and the on-screen keys move the document", async () => {
-    const page = await browser.newPage();
+    const page = await shared.browser.newPage();
     await page.emulate({
       viewport: { width: 800, height: 600, deviceScaleFactor: 1, isMobile: true, hasTouch: true },
-      userAgent: await browser.userAgent(),
+      userAgent: await shared.browser.userAgent(),
     });
-    await page.goto(server.url);
+    await page.goto(shared.server.url);
     await waitForWait(page, 0);
     assert.equal(await page.$eval("#touch-keys", (k) => k.hidden), false);
     let before = await waits(page);
@@ -140,19 +140,178 @@ describe("the page around the screen", () => {
     await page.close();
   });
 
-  test("says so where the screen would be when the module cannot be loaded", async () => {
-    const broken = mkdtempSync(join(tmpdir(), "qvxnfo-web-broken-"));
-    cpSync(siteDirectory(), broken, { recursive: true, filter: (file) => !file.endsWith(".wasm") });
-    const brokenServer = await serve(broken);
-    try {
-      const page = await browser.newPage();
-      await page.goto(brokenServer.url);
-      await page.waitForSelector("#status:not([hidden])", { timeout: 10000 });
-      assert.match(await page.$eval("#status", (s) => s.textContent), /could not start.*Serve this folder over HTTP/s);
-      await page.close();
-    } finally {
-      await brokenServer.close();
-      rmSync(broken, { recursive: true, force: true });
+  // A copy of the folder with one file missing or spoilt, and the page's first words.
+  const BROKEN = [
+    ["the program missing", (dir) => rmSync(join(dir, "qvxnfo.wasm")),
+      /^qvxnfo could not start: qvxnfo\.wasm, the program, did not load \(the server answered 404 Not Found\)\. Reload the page\./],
+    ["the program damaged", (dir) => writeFileSync(join(dir, "qvxnfo.wasm"), readFileSync(join(dir, "qvxnfo.wasm")).subarray(0, 1000)),
+      /^qvxnfo could not start: qvxnfo\.wasm, the program, did not load \(.+\)\. The file is damaged/],
+    ["the font missing", (dir) => rmSync(join(dir, "glyphs.bin")),
+      /^qvxnfo could not start: glyphs\.bin, the screen's font, did not load \(the server answered 404 Not Found\)/],
+    ["the loader missing", (dir) => rmSync(join(dir, "qvxnfo.js")),
+      /^qvxnfo could not start: qvxnfo\.js, its loader, did not load\. Reload the page\./],
+  ];
+  for (const [name, spoil, message] of BROKEN) {
+    test(`says what did not load and what to do, with ${name}`, async () => {
+      const broken = mkdtempSync(join(tmpdir(), "qvxnfo-web-broken-"));
+      cpSync(siteDirectory(), broken, { recursive: true });
+      spoil(broken);
+      const brokenServer = await serve(broken);
+      try {
+        const page = await shared.browser.newPage();
+        await page.goto(brokenServer.url);
+        await page.waitForSelector("#status:not([hidden])", { timeout: 10000 });
+        const said = await page.$eval("#status", (s) => s.textContent);
+        assert.match(said, message);
+        assert.doesNotMatch(said, /ASSERTIONS|Aborted/, "emscripten's own words");
+        assert.equal(await page.$eval("#room", (r) => r.hidden), true, "no black screen beside it");
+        await page.close();
+      } finally {
+        await brokenServer.close();
+        rmSync(broken, { recursive: true, force: true });
+      }
+    });
+  }
+
+});
+
+describe("the screen's text", () => {
+  test("is read as words: the frames' lines unsaid, each picture by its description, the signature as text", async () => {
+    const page = await openPage(shared.browser, shared.server.url);
+    const spoken = async () => {
+      const lines = [];
+      const walk = (node) => {
+        if (node.name && node.role !== "RootWebArea") lines.push(node.name);
+        for (const child of node.children ?? []) walk(child);
+      };
+      walk(await page.accessibility.snapshot({ root: await page.$("#text"), interestingOnly: false }));
+      return lines.join("\n");
+    };
+    const DRAWING = /[\u2500-\u259f\u2219\u00b7\u25a0]/;
+    const screens = [
+      [[], ["Picture: the tag QVX in large white letters edged in grey, with the small label ZK [QVX]"], []],
+      [[" "], ["Picture: the tag QVX in tall white block letters"], ["Halcyonide", "Programming", "Team", "PRESENTS", "Credits", "Vellix-Cairn [QVX]", "Release Date"]],
+      [[" ", "PageDown"], [], ["This is an update from the previous releases version", "qVx Board Sites"]],
+      [[" ", "Escape"], ["Picture: the tag QVX in white slanted letters with a blue shadow"], ["QVX Scrollux Viewer - Coded by Zerko [qVx]"]],
+    ];
+    for (const [keys, pictures, words] of screens) {
+      if (keys.length > 0) await page.reload();
+      await waitForWait(page, 0);
+      for (const key of keys) await press(page, key);
+      assert.deepEqual((await shown(page)).pictures, pictures, `the pictures after ${keys}`);
+      const said = await spoken();
+      assert.doesNotMatch(said, DRAWING, `nothing that draws is said after ${keys}`);
+      for (const picture of pictures) assert.ok(said.includes(picture), `"${picture}" said`);
+      for (const word of words) assert.ok(said.includes(word), `"${word}" said after ${keys}: ${said}`);
     }
+    await page.close();
+  });
+
+  test("announces only the line that comes into view when the viewer moves a line", async () => {
+    const page = await openPage(shared.browser, shared.server.url);
+    await press(page, " ");
+    await page.evaluate(() => {
+      window.added = [];
+      new MutationObserver((records) => {
+        for (const record of records) for (const node of record.addedNodes) window.added.push(node.textContent);
+      }).observe(document.getElementById("text"), { childList: true });
+    });
+    await press(page, "ArrowDown");
+    const rows = (await shown(page)).rows;
+    assert.deepEqual(await page.evaluate(() => window.added), [rows[22]], "the new bottom line, and nothing else");
+    await page.evaluate(() => { window.added = []; });
+    await press(page, "ArrowUp");
+    assert.deepEqual(await page.evaluate(() => window.added), [(await shown(page)).rows[0]], "the new top line only");
+    await page.close();
+  });
+
+  test("a selection covers the cells it names, and copies their text", async () => {
+    for (const viewport of [{ width: 800, height: 600 }, { width: 1400, height: 900 }]) {
+      const page = await openPage(shared.browser, shared.server.url, viewport);
+      await press(page, " ");
+      // Row 16, "Author<s>" and what follows it up to the name: columns 13 to 39.
+      const { selected, box, cells } = await page.evaluate(() => {
+        const row = document.getElementById("text").children[15];
+        const range = document.createRange();
+        const start = 12;
+        const end = 39;
+        let offset = 0;
+        for (const node of [...row.childNodes].flatMap((n) => (n.nodeType === 3 ? [n] : [...n.childNodes]))) {
+          const length = node.textContent.length;
+          if (start >= offset && start <= offset + length) range.setStart(node, start - offset);
+          if (end >= offset && end <= offset + length) range.setEnd(node, end - offset);
+          offset += length;
+        }
+        getSelection().removeAllRanges();
+        getSelection().addRange(range);
+        const canvas = document.getElementById("screen").getBoundingClientRect();
+        const cell = canvas.width / 80;
+        return {
+          selected: getSelection().toString(),
+          box: range.getBoundingClientRect().toJSON(),
+          cells: { left: canvas.left + start * cell, right: canvas.left + end * cell, top: canvas.top + 15 * (canvas.height / 25), bottom: canvas.top + 16 * (canvas.height / 25) },
+        };
+      });
+      assert.equal(selected, (await shown(page)).rows[15].slice(12, 39));
+      for (const side of ["left", "right", "top", "bottom"])
+        assert.ok(Math.abs(box[side] - cells[side]) <= 1, `the selection's ${side} at ${box[side]}, the cells' at ${cells[side]}`);
+      await page.close();
+    }
+  });
+});
+
+describe("a page left alone", () => {
+  test("blinks by painting the cursor's cell alone, and stops, shown steady, until a key", async () => {
+    const page = await openPage(shared.browser, shared.server.url);
+    await press(page, " ");
+    await press(page, "Escape");
+    assert.deepEqual((await shown(page)).blinking, ["cursor"]);
+    // Each blink paints the cursor's cell and nothing more.
+    const painted = await page.evaluate(() => new Promise((resolve) => {
+      const rectangles = [];
+      const putImageData = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (image, x, y, ...dirty) {
+        rectangles.push(dirty.join(" "));
+        return putImageData.call(this, image, x, y, ...dirty);
+      };
+      setTimeout(() => {
+        CanvasRenderingContext2D.prototype.putImageData = putImageData;
+        resolve(rectangles);
+      }, 600);
+    }));
+    assert.ok(painted.length >= 4, `${painted.length} blinks in 600 ms`);
+    assert.deepEqual(new Set(painted), new Set(["0 304 8 16"]), "the cursor's cell, row 20 column 1");
+    // As if the timeout were over: the next tick finds it so.
+    await page.evaluate(() => { QvxnfoScreen.BLINK_TIMEOUT_MS = 300; });
+    await page.keyboard.press("Shift");  // any key, which the ended run does not take
+    await page.waitForFunction(() => qvxnfoPage.shown().blinking.length === 0, { timeout: 5000 });
+    // Steady means shown: the cursor's cell is the cursor, as ansilove has no cursor.
+    const machine = machineScreen([BIOS.Space, BIOS.Escape]);
+    const picture = await canvasPicture(page);
+    const cursorLine = (machine.cursor.row * 16 + 14) * picture.width;  // the underline's lower line
+    assert.equal(picture.data[cursorLine * 4], 0xaa, "the cursor drawn, in the cell's light grey");
+    await page.keyboard.press("Shift");
+    assert.deepEqual((await shown(page)).blinking, ["cursor"], "a key starts it again");
+    await page.close();
+  });
+
+  test("while hidden, the cursor does not blink and the program is not woken", async () => {
+    const page = await openPage(shared.browser, shared.server.url);
+    await press(page, " ");
+    const hide = (hidden) => page.evaluate((hidden) => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await hide(true);
+    const before = await waits(page);
+    await new Promise((resolve) => setTimeout(resolve, 1200));
+    assert.equal(await waits(page), before, "no idle wake-ups while hidden");
+    await hide(false);
+    await waitForWait(page, before);
+    // A key while hidden is still a key.
+    await hide(true);
+    await press(page, "ArrowDown");
+    await expectMachineScreen(page, [BIOS.Space, BIOS.ArrowDown], { pixels: false });
+    await page.close();
   });
 });

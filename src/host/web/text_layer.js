@@ -1,0 +1,207 @@
+// The screen as text, over the canvas: one line per row of cells, in the glyphs of
+// code page 437, so that a screen reader can read it, the browser's find can find it
+// and a person can select and copy it. The characters are invisible; each takes one
+// cell's width, so that a selection covers the cells it names.
+//
+// Rows that moved keep their elements: the layer is a live region that announces
+// what is added, so when the viewer's window moves a line only the line that came
+// into view is read. Lines and blocks that draw are not read at all, and a picture
+// made of blocks is read as its short description.
+"use strict";
+
+// The screen's geometry is QvxnfoScreen's (screen.js).
+class QvxnfoTextLayer {
+  // The pictures the program shows, by the fingerprint of their last row of blocks:
+  // that row is on screen whenever any of the picture is, as the viewer scrolls. A
+  // picture drawn anew needs its line here again (the page's tests say which).
+  static PICTURES = new Map([
+    [0x54cd121d, "Picture: the tag QVX in large white letters edged in grey, with the small label ZK [QVX]"],
+    [0x34e6358d, "Picture: the tag QVX in tall white block letters"],
+    [0x9d645c37, "Picture: the tag QVX in white slanted letters with a blue shadow"],
+  ]);
+  static UNKNOWN_PICTURE = "Picture in block characters";
+
+  constructor(element, glyphs) {
+    this.element = element;
+    this.glyphs = glyphs;  // the 256 characters' glyphs as strings; blank for 0x00
+    this.rows = [];        // each row's text, as shown
+    QvxnfoTextLayer.fitFont(element);
+  }
+
+  // The layer's font at the size whose line is a cell high, spaced to a cell's width a
+  // character: a selection's box is then the cells' own.
+  static fitFont(element) {
+    const { CELL_WIDTH, CELL_HEIGHT } = QvxnfoScreen;
+    const context = document.createElement("canvas").getContext("2d");
+    const family = getComputedStyle(element).fontFamily;
+    context.font = `${CELL_HEIGHT}px ${family}`;
+    const line = context.measureText("M");
+    const size = (CELL_HEIGHT * CELL_HEIGHT) / (line.fontBoundingBoxAscent + line.fontBoundingBoxDescent);
+    context.font = `${size}px ${family}`;
+    const advance = context.measureText("M".repeat(80)).width / 80;
+    element.style.fontSize = `${size}px`;
+    element.style.letterSpacing = `${CELL_WIDTH - advance}px`;
+  }
+
+  static rowText(cells, row, glyphs) {
+    const { COLUMNS } = QvxnfoScreen;
+    let text = "";
+    for (let column = 0; column < COLUMNS; ++column) text += glyphs[cells[(row * COLUMNS + column) * 2]];
+    return text.replace(/ +$/, "");
+  }
+
+  // FNV-1a over the UTF-16 code units: short, and the same in every browser.
+  static fingerprint(text) {
+    let hash = 0x811c9dc5;
+    for (let i = 0; i < text.length; ++i) hash = Math.imul(hash ^ text.charCodeAt(i), 0x01000193) >>> 0;
+    return hash;
+  }
+
+  // Box drawing and the small dots and squares of a frame say nothing when read.
+  static isDrawing(character) {
+    const code = character.codePointAt(0);
+    return (code >= 0x2500 && code <= 0x259f) || code === 0x2219 || code === 0x00b7 || code === 0x25a0;
+  }
+
+  static isBlock(character) {
+    const code = character.codePointAt(0);
+    return code >= 0x2580 && code <= 0x259f;
+  }
+
+  // Letters spaced apart, "P R E S E N T S" or "P·R·E·S", three or more.
+  static SPACED_LETTERS = /\p{L}(?:[ \u00b7]\p{L}){2,}/gu;
+
+  // A row's element: its text, with each run of drawing characters hidden from a
+  // screen reader (still there to find, select and copy), and letters spaced apart
+  // said as the word they spell.
+  static rowElement(text) {
+    const row = document.createElement("div");
+    let at = 0;
+    for (const match of text.matchAll(QvxnfoTextLayer.SPACED_LETTERS)) {
+      QvxnfoTextLayer.appendText(row, text.slice(at, match.index));
+      const shown = document.createElement("span");
+      shown.setAttribute("aria-hidden", "true");
+      shown.textContent = match[0];
+      // Said, but neither shown, selected nor found: generated content.
+      const said = document.createElement("span");
+      said.className = "said";
+      said.dataset.said = match[0].replace(/[ \u00b7]/g, "");
+      row.append(said, shown);
+      at = match.index + match[0].length;
+    }
+    QvxnfoTextLayer.appendText(row, text.slice(at));
+    return row;
+  }
+
+  static appendText(row, text) {
+    let run = "";
+    let drawing = false;
+    const flush = () => {
+      if (!run) return;
+      if (drawing) {
+        const span = document.createElement("span");
+        span.setAttribute("aria-hidden", "true");
+        span.textContent = run;
+        row.append(span);
+      } else {
+        row.append(run);
+      }
+      run = "";
+    };
+    for (const character of text) {
+      const isDrawing = QvxnfoTextLayer.isDrawing(character);
+      if (isDrawing !== drawing) flush();
+      drawing = isDrawing;
+      run += character;
+    }
+    flush();
+  }
+
+  // How many rows the new screen is the old one moved up by (down when negative):
+  // the move that keeps the most rows with text, or 0.
+  static shiftOf(before, after) {
+    let best = 0;
+    let bestKept = 0;
+    for (let shift = 1 - before.length; shift < before.length; ++shift) {
+      let kept = 0;
+      for (let row = 0; row < after.length; ++row) {
+        const from = row + shift;
+        if (from >= 0 && from < before.length && after[row] !== "" && after[row] === before[from]) ++kept;
+      }
+      if (kept > bestKept || (kept === bestKept && shift === 0)) {
+        best = shift;
+        bestKept = kept;
+      }
+    }
+    return best;
+  }
+
+  present(cells) {
+    const { ROWS } = QvxnfoScreen;
+    const after = [];
+    for (let row = 0; row < ROWS; ++row) after.push(QvxnfoTextLayer.rowText(cells, row, this.glyphs));
+    const before = this.rows;
+    if (before.length === ROWS && after.every((text, row) => text === before[row])) return;
+    const old = [...this.element.children];
+    const shift = before.length === ROWS ? QvxnfoTextLayer.shiftOf(before, after) : 0;
+    const kept = new Set();
+    let lastKept = -1;  // kept rows keep their order, so that none is moved
+    const elements = after.map((text, row) => {
+      // A blank row stays where it is; a row of text moves with the others.
+      for (const from of text === "" ? [row, row + shift] : [row + shift]) {
+        if (from > lastKept && old[from] && before[from] === text) {
+          kept.add(old[from]);
+          lastKept = from;
+          return old[from];
+        }
+      }
+      return QvxnfoTextLayer.rowElement(text);
+    });
+    for (const element of old) if (!kept.has(element)) element.remove();
+    // Kept rows stay in their order; the new ones go in around them.
+    let next = null;
+    for (let row = ROWS - 1; row >= 0; --row) {
+      if (!kept.has(elements[row])) this.element.insertBefore(elements[row], next);
+      next = elements[row];
+    }
+    this.rows = after;
+    this.describePictures();
+  }
+
+  // Each run of rows drawn with blocks is one picture: its first row is read as the
+  // picture's description, and the rest not at all.
+  describePictures() {
+    const rows = this.rows;
+    const elements = this.element.children;
+    for (let row = 0; row < rows.length;) {
+      if (![...rows[row]].some(QvxnfoTextLayer.isBlock)) {
+        QvxnfoTextLayer.setPictureRow(elements[row], null);
+        ++row;
+        continue;
+      }
+      let last = row;
+      while (last + 1 < rows.length && [...rows[last + 1]].some(QvxnfoTextLayer.isBlock)) ++last;
+      const description = QvxnfoTextLayer.PICTURES.get(QvxnfoTextLayer.fingerprint(rows[last])) ?? QvxnfoTextLayer.UNKNOWN_PICTURE;
+      for (let r = row; r <= last; ++r) QvxnfoTextLayer.setPictureRow(elements[r], r === row ? description : "");
+      row = last + 1;
+    }
+  }
+
+  // null: a row of text; "": a picture's later row; else the picture's description.
+  static setPictureRow(element, description) {
+    const attributes = description === null ? {} : description === "" ? { "aria-hidden": "true" } : { role: "img", "aria-label": description };
+    for (const name of ["role", "aria-label", "aria-hidden"]) {
+      if (attributes[name] === undefined) {
+        if (element.hasAttribute(name)) element.removeAttribute(name);
+      } else if (element.getAttribute(name) !== attributes[name]) {
+        element.setAttribute(name, attributes[name]);
+      }
+    }
+  }
+
+  // The pictures' descriptions as read, top to bottom: for the tests.
+  descriptions() {
+    return [...this.element.children].filter((e) => e.getAttribute("role") === "img").map((e) => e.getAttribute("aria-label"));
+  }
+}
+
