@@ -7,17 +7,18 @@
 const qvxnfoKeys = (() => {
   const ESC = "\x1b";
   const CSI = ESC + "[";
-  // key: the final byte of CSI 1;m X (CSI X plain); F1 to F4 plain are SS3 X.
-  const LETTER_KEYS = {
-    ArrowUp: "A", ArrowDown: "B", ArrowRight: "C", ArrowLeft: "D", Clear: "E", End: "F", Home: "H",
-    F1: "P", F2: "Q", F3: "R", F4: "S",
+  // The sequences themselves are the terminal core's (key_forms.js, made from its
+  // table): the page sends for each key what the key decoder reads as that key.
+  const forms = typeof qvxnfoKeyForms !== "undefined" ? qvxnfoKeyForms : require("./key_forms.js");
+  // The browser's names for the PC's named keys.
+  const PC_KEYS = {
+    ArrowUp: "kUp", ArrowDown: "kDown", ArrowRight: "kRight", ArrowLeft: "kLeft", Clear: "kKpBegin",
+    End: "kEnd", Home: "kHome", Insert: "kInsert", Delete: "kDelete", PageUp: "kPageUp", PageDown: "kPageDown",
+    F1: "kF1", F2: "kF2", F3: "kF3", F4: "kF4", F5: "kF5", F6: "kF6", F7: "kF7", F8: "kF8", F9: "kF9",
+    F10: "kF10", F11: "kF11", F12: "kF12",
   };
+  // As xterm sends them: F1 to F4 with no modifier as SS3 and their letter.
   const SS3_PLAIN = new Set(["F1", "F2", "F3", "F4"]);
-  // key: the number of CSI n;m ~
-  const TILDE_KEYS = {
-    Insert: 2, Delete: 3, PageUp: 5, PageDown: 6,
-    F5: 15, F6: 17, F7: 18, F8: 19, F9: 20, F10: 21, F11: 23, F12: 24,
-  };
   // Ctrl with these typed characters: the control byte xterm sends.
   const CTRL_PUNCTUATION = { " ": 0x00, "@": 0x00, "2": 0x00, "[": 0x1b, "\\": 0x1c, "]": 0x1d, "^": 0x1e, "6": 0x1e, "_": 0x1f, "-": 0x1f };
 
@@ -30,11 +31,12 @@ const qvxnfoKeys = (() => {
   function namedKey(event) {
     const m = modifierParameter(event);
     const key = event.key;
-    if (key in LETTER_KEYS) {
-      if (m > 1) return CSI + "1;" + m + LETTER_KEYS[key];
-      return (SS3_PLAIN.has(key) ? ESC + "O" : CSI) + LETTER_KEYS[key];
+    const pcKey = PC_KEYS[key];
+    if (pcKey in forms.letter) {
+      if (m > 1) return CSI + "1;" + m + forms.letter[pcKey];
+      return (SS3_PLAIN.has(key) ? ESC + "O" : CSI) + forms.letter[pcKey];
     }
-    if (key in TILDE_KEYS) return CSI + TILDE_KEYS[key] + (m > 1 ? ";" + m : "") + "~";
+    if (pcKey in forms.tilde) return CSI + forms.tilde[pcKey] + (m > 1 ? ";" + m : "") + "~";
     const alt = event.altKey ? ESC : "";
     switch (key) {
       case "Escape": return alt + ESC;

@@ -3,7 +3,9 @@ import assert from "node:assert/strict";
 import { createRequire } from "node:module";
 import { test } from "node:test";
 
-const { bytesOf } = createRequire(import.meta.url)("../../../src/host/web/keys.js");
+// As the site has it, beside the key forms made from the terminal core's table.
+const site = process.env.QVXNFO_SITE ?? new URL("../../../build/web/site", import.meta.url).pathname;
+const { bytesOf } = createRequire(import.meta.url)(`${site}/keys.js`);
 
 // A byte string, one character a byte.
 const bytes = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
