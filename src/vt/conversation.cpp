@@ -32,11 +32,13 @@ void Conversation::Received(std::string_view bytes, Time at) {
   Settle(at);  // the time that passed before they came
   for (const char byte : bytes) decoder_.Feed(static_cast<std::uint8_t>(byte));
   TakeReplies(at);
-  while (const auto event = decoder_.TakeEvent()) keys_.push_back(*event);
+  CollectKeys();
 }
 
-void Conversation::TimePassed(Time now) {
-  Settle(now);
+void Conversation::TimePassed(Time now) { Settle(now); }
+
+// Whatever settled them: the keys the decoder has are the program's.
+void Conversation::CollectKeys() {
   while (const auto event = decoder_.TakeEvent()) keys_.push_back(*event);
 }
 
@@ -50,9 +52,10 @@ void Conversation::Settle(Time now) {
   }
   if (answers_awaited() && now >= *answer_deadline()) {
     gave_up_ = true;
-    if (named_dumb_ && !round_trip_) refused_ = true;
+    if (held_back()) refused_ = true;
   }
   decoder_.ExpectAnswers(answers_awaited());
+  CollectKeys();  // an ESC the answers held is Escape once they are in or given up
 }
 
 bool Conversation::answers_awaited() const { return round_asked_ && survey_.answers_due() && !gave_up_; }
@@ -68,6 +71,14 @@ void Conversation::Ask(std::string_view questions, Time now) {
   if (!first_asked_) first_asked_ = now;
   round_asked_ = now;
 }
+
+void Conversation::AskFirstQuestions(Time now) {
+  survey_.Asked();
+  Ask(TerminalSurvey::kFirstQueries, now);
+  decoder_.ExpectAnswers(answers_awaited());
+}
+
+bool Conversation::held_back() const { return named_dumb_ && !round_trip_; }
 
 void Conversation::TakeReplies(Time at) {
   bool answered = false;
@@ -110,13 +121,11 @@ void Conversation::PushKeyboardMode() {
 // A terminal that names itself dumb is asked before anything is drawn, and drawn on
 // only once it has answered as one that can show the screen after all.
 bool Conversation::CanDraw(Time now) {
-  if (!named_dumb_ || round_trip_) return !refused_;
+  if (!held_back()) return !refused_;
   if (!keys_from_terminal_) {
     refused_ = true;  // its answers could not be read: nothing can say otherwise
   } else if (!first_asked_ && !ending_) {
-    survey_.Asked();
-    Ask(TerminalSurvey::kFirstQueries, now);
-    decoder_.ExpectAnswers(answers_awaited());
+    AskFirstQuestions(now);
   }
   return false;
 }
@@ -129,17 +138,13 @@ void Conversation::Present(const pc::Screen& screen, Time now) {
   if (presenter_.acquired()) outbox_.append(static_cast<std::size_t>(bells_.TakeDue(screen.bells())), '\a');
   // Only once the screen is the program's, and only when keys come from the terminal,
   // so that every answer is read back before the shell could see it.
-  if (!first_asked_ && keys_from_terminal_ && presenter_.acquired() && !ending_) {
-    survey_.Asked();
-    Ask(TerminalSurvey::kFirstQueries, now);
-    decoder_.ExpectAnswers(answers_awaited());
-  }
+  if (!first_asked_ && keys_from_terminal_ && presenter_.acquired() && !ending_) AskFirstQuestions(now);
 }
 
 void Conversation::Stopped(const pc::Screen& screen) {
   if (kitty_pushed_) outbox_ += kKittyPop;
   kitty_pushed_ = false;
-  if (!named_dumb_ || round_trip_) presenter_.Leave(screen.video(), outbox_);
+  if (!held_back()) presenter_.Leave(screen.video(), outbox_);
 }
 
 void Conversation::Continued(WindowSize size) {
@@ -157,7 +162,7 @@ void Conversation::Ending(Time now) {
 void Conversation::Leave(const pc::Screen& screen) {
   if (kitty_pushed_) outbox_ += kKittyPop;
   kitty_pushed_ = false;
-  if (named_dumb_ && !round_trip_) return;
+  if (held_back()) return;
   const bool drawn = presenter_.acquired() || screen.video().touched();
   presenter_.Leave(screen.video(), outbox_);
   if (drawn) outbox_.append(static_cast<std::size_t>(bells_.TakeDue(screen.bells())), '\a');

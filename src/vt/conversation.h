@@ -115,6 +115,10 @@ class Conversation {
   bool answers_awaited() const;
   std::optional<Time> answer_deadline() const;
   void Ask(std::string_view questions, Time now);
+  void AskFirstQuestions(Time now);
+  // A terminal that names itself dumb and has not answered: nothing is drawn on it.
+  bool held_back() const;
+  void CollectKeys();
   void TakeReplies(Time at);
   void Apply(const TerminalSurvey& survey);
   void Settle(Time now);

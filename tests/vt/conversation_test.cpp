@@ -229,6 +229,20 @@ TEST(ConversationTest, AnEscapeTypedWhileAnswersAreDueActsOnceTheyAreIn) {
   EXPECT_EQ(run.keys, (std::vector<KeyEvent>{kEscape}));
 }
 
+TEST(ConversationTest, AnEscapeSettledWhileFramingIsAKeyAtOnce) {
+  // The answers' time runs out between the host's last read and its frame: the
+  // Escape that waited on them is a key now, not left inside for the next byte.
+  Conversation conversation({"xterm", "", 0x7F, true, {80, 25}}, 0ms);
+  pc::Video video;
+  pc::ConsoleDriver console(video);
+  const pc::Screen screen(video, console);
+  video.at(0, 0) = {'Q', 0x1E};
+  conversation.Present(screen, 0ms);
+  conversation.Received("\x1b", 5ms);
+  conversation.Present(screen, Conversation::kFirstAnswerWithin);
+  EXPECT_EQ(conversation.TakeKey(), kEscape);
+}
+
 struct SplitKey {
   std::string_view bytes;
   std::vector<std::size_t> cuts;

@@ -95,10 +95,15 @@ void PosixHost::EndIfRefused() {
   if (conversation_ && conversation_->refused()) throw pc::HostExit{0};
 }
 
-void PosixHost::ReadArrived() {
+std::string PosixHost::Arrived() {
   std::string bytes;
   while (terminal_.ReadArrived(bytes)) {
   }
+  return bytes;
+}
+
+void PosixHost::ReadArrived() {
+  const std::string bytes = Arrived();
   if (bytes.empty()) {
     conversation_->TimePassed(Now());
   } else {
@@ -244,10 +249,7 @@ void PosixHost::Finish() {
     conversation_->Ending(Now());
     while (const std::optional<vt::Time> until = ended_by_signal_ ? std::nullopt : conversation_->end_waits_until()) {
       signals::WaitReadable(terminal_.fd(), vt::TimeoutMs(until, Now()));
-      std::string bytes;
-      while (terminal_.ReadArrived(bytes)) {
-      }
-      conversation_->Received(bytes, Now());
+      conversation_->Received(Arrived(), Now());
       if (!terminal_.usable()) break;
     }
     conversation_->Leave(*screen_);

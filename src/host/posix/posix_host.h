@@ -56,6 +56,7 @@ class PosixHost : public pc::Host {
   bool presenting() const { return terminal_open_ && screen_ && terminal_.usable(); }
   void Present();
   void Send();
+  std::string Arrived();  // all the terminal has sent so far, without waiting
   void ReadArrived();
   void WaitForTerminal(std::optional<vt::Time> until);
   void ServiceSignals();
