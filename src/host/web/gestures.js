@@ -46,12 +46,16 @@ const qvxnfoGestures = (() => {
       if (event.pointerType === "mouse") return;
       on.touched();
       stopFling();
-      touch = touch ? null : { id: event.pointerId, x: event.clientX, y: event.clientY, time: event.timeStamp, rest: 0, swiped: false, trail: [] };
+      touch = touch ? null : { id: event.pointerId, x: event.clientX, y: event.clientY, time: event.timeStamp, rest: 0, swiped: false,
+                               trail: [{ y: event.clientY, time: event.timeStamp }] };
     });
     element.addEventListener("pointermove", (event) => {
       if (!touch || event.pointerId !== touch.id) return;
-      const last = touch.trail.at(-1) ?? { y: touch.y };
-      touch.trail.push({ y: event.clientY, time: event.timeStamp });
+      const last = touch.trail.at(-1);
+      // A busy page gets one move a frame or fewer; the places in between say how fast
+      // the finger went.
+      const places = event.getCoalescedEvents?.() ?? [];
+      for (const place of places.length ? places : [event]) touch.trail.push({ y: place.clientY, time: place.timeStamp });
       while (event.timeStamp - touch.trail[0].time > VELOCITY_WINDOW_MS) touch.trail.shift();
       if (Math.hypot(event.clientX - touch.x, event.clientY - touch.y) > TAP_SLOP_PX) touch.swiped = true;
       touch.rest += last.y - event.clientY;  // a finger going up moves the text up: the lines below come into view

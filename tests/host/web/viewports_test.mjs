@@ -51,22 +51,31 @@ async function expectInView(page, viewport) {
 }
 
 // A finger on the screen's middle, travelling up (down where negative) `rows` rows
-// and half a row more, in `steps` moves `msApart`.
-async function swipe(page, rows, { steps = 12, msApart = 40 } = {}) {
+// and half a row more, in `steps` moves `msApart`, let go `heldMs` after the last.
+// A finger that stops before it lets go flings nothing; one that lets go moving does.
+// Each touch carries the time it is meant to happen at, so that the page sees the same
+// finger however long the browser takes to get each one.
+async function swipe(page, rows, { steps = 12, msApart = 40, heldMs = 150 } = {}) {
   const box = await page.evaluate(() => document.getElementById("screen").getBoundingClientRect().toJSON());
   const rowHeight = box.height / 25;
   const travel = (rows + Math.sign(rows) / 2) * rowHeight;
   const x = box.x + box.width / 2;
   const y0 = box.y + box.height / 2 + travel / 2;
   const client = await page.createCDPSession();
-  const touch = (type, y) => client.send("Input.dispatchTouchEvent", { type, touchPoints: type === "touchEnd" ? [] : [{ x, y }] });
+  let at = Date.now() / 1000;
+  const touch = (type, y) => client.send("Input.dispatchTouchEvent", {
+    type, timestamp: at, touchPoints: type === "touchEnd" ? [] : [{ x, y }],
+  });
+  const later = async (ms) => {
+    at += ms / 1000;
+    await new Promise((resolve) => setTimeout(resolve, ms));
+  };
   await touch("touchStart", y0);
   for (let i = 1; i <= steps; ++i) {
+    await later(msApart);
     await touch("touchMove", y0 - (travel * i) / steps);
-    await new Promise((resolve) => setTimeout(resolve, msApart));
   }
-  // A finger that stops before it lets go flings nothing; one that lets go moving does.
-  if (msApart > 0) await new Promise((resolve) => setTimeout(resolve, 150));
+  await later(heldMs);
   await touch("touchEnd");
   await client.detach();
 }
@@ -170,7 +179,7 @@ describe("the wheel and the finger", () => {
     const page = await openPhone(phone);
     await page.tap("#screen");
     await waitForWait(page, 0);
-    await swipe(page, 10, { steps: 3, msApart: 0 });
+    await swipe(page, 10, { steps: 3, msApart: 8, heldMs: 8 });
     await settle(page);
     const lines = await page.evaluate(() => qvxnfoPage.stats.linesScrolled);
     assert.ok(lines > 10, `a fling of 10 rows' travel moved ${lines} lines`);
@@ -179,7 +188,7 @@ describe("the wheel and the finger", () => {
     const events = [BIOS.Space, ...Array(lines).fill(BIOS.ArrowDown), BIOS.PageDown, BIOS.PageDown];
     await press(page, "PageDown");
     await press(page, "PageDown");
-    await swipe(page, 10, { steps: 3, msApart: 0 });
+    await swipe(page, 10, { steps: 3, msApart: 8, heldMs: 8 });
     await settle(page);
     const more = (await page.evaluate(() => qvxnfoPage.stats.linesScrolled)) - lines;
     await press(page, "ArrowUp");
