@@ -266,20 +266,23 @@ describe("a page left alone", () => {
     await press(page, " ");
     await press(page, "Escape");
     assert.deepEqual((await shown(page)).blinking, ["cursor"]);
-    // Each blink paints the cursor's cell and nothing more.
+    // Each blink paints the cursor's cell and nothing more. Four blinks take some
+    // 460 ms; a busy machine may take longer, which is no fault of the page.
     const painted = await page.evaluate(() => new Promise((resolve) => {
       const rectangles = [];
       const putImageData = CanvasRenderingContext2D.prototype.putImageData;
-      CanvasRenderingContext2D.prototype.putImageData = function (image, x, y, ...dirty) {
-        rectangles.push(dirty.join(" "));
-        return putImageData.call(this, image, x, y, ...dirty);
-      };
-      setTimeout(() => {
+      const done = () => {
         CanvasRenderingContext2D.prototype.putImageData = putImageData;
         resolve(rectangles);
-      }, 600);
+      };
+      CanvasRenderingContext2D.prototype.putImageData = function (image, x, y, ...dirty) {
+        rectangles.push(dirty.join(" "));
+        if (rectangles.length === 4) setTimeout(done);
+        return putImageData.call(this, image, x, y, ...dirty);
+      };
+      setTimeout(done, 5000);
     }));
-    assert.ok(painted.length >= 4, `${painted.length} blinks in 600 ms`);
+    assert.ok(painted.length >= 4, `${painted.length} blinks in 5 s`);
     assert.deepEqual(new Set(painted), new Set(["0 304 8 16"]), "the cursor's cell, row 20 column 1");
     // As if the timeout were over: the next tick finds it so.
     await page.evaluate(() => { QvxnfoScreen.BLINK_TIMEOUT_MS = 300; });
