@@ -9,4 +9,10 @@ namespace vt {
 
 using Time = std::chrono::milliseconds;
 
+// The clock every host reads: steady, so that a change of the wall clock moves no
+// bound. The core itself never calls it.
+inline Time SteadyNow() {
+  return std::chrono::duration_cast<Time>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
 }  // namespace vt

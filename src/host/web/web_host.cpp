@@ -1,22 +1,16 @@
 #include "host/web/web_host.h"
 
 #include <array>
-#include <chrono>
 #include <cstddef>
 
 #include "host/web/page.h"
 #include "pc/code_page_437.h"
 #include "pc/keyboard.h"
 #include "vt/cga_palette.h"
+#include "vt/clock.h"
 #include "vt/key_wait.h"
 
 namespace host {
-
-namespace {
-vt::Time Now() {
-  return std::chrono::duration_cast<vt::Time>(std::chrono::steady_clock::now().time_since_epoch());
-}
-}  // namespace
 
 static_assert(sizeof(pc::Cell) == 2, "the page reads the cells as character and attribute bytes");
 static_assert(offsetof(vt::CgaColour, red) == 0 && offsetof(vt::CgaColour, green) == 1 &&
@@ -57,12 +51,12 @@ void WebHost::TakeKeys(pc::Keyboard& keyboard) {
 }
 
 void WebHost::PumpKeys(pc::Keyboard& keyboard, Wait wait) {
-  const vt::KeyWait key_wait(wait, Now());
+  const vt::KeyWait key_wait(wait, vt::SteadyNow());
   if (key_wait.presents()) Present();
   for (;;) {
     TakeKeys(keyboard);  // a key the decoder drops is no key
-    if (key_wait.over(Now(), keyboard.waiting() > 0)) return;
-    web_wait_for_key(vt::TimeoutMs(key_wait.until(std::nullopt), Now()));
+    if (key_wait.over(vt::SteadyNow(), keyboard.waiting() > 0)) return;
+    web_wait_for_key(vt::TimeoutMs(key_wait.until(std::nullopt), vt::SteadyNow()));
   }
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <csignal>
 #include <array>
-#include <chrono>
 
 #include "host/windows/control_events.h"
 #include "host/windows/key_records.h"
@@ -44,9 +43,6 @@ DWORD CursorSize(pc::CursorShape shape) {
   return static_cast<DWORD>(std::clamp((end - start + 1) * 100 / kScanLinesPerCell, 1, 100));
 }
 
-vt::Time Now() {
-  return std::chrono::duration_cast<vt::Time>(std::chrono::steady_clock::now().time_since_epoch());
-}
 
 vt::WindowSize SizeOf(const SMALL_RECT& window) {
   return {window.Right - window.Left + 1, window.Bottom - window.Top + 1};
@@ -210,14 +206,14 @@ void WindowsHost::PumpKeys(pc::Keyboard& keyboard, Wait wait) {
     if (wait == Wait::kUntilKey) throw pc::HostExit{};  // no key can ever come
     return;
   }
-  const vt::KeyWait key_wait(wait, Now());
+  const vt::KeyWait key_wait(wait, vt::SteadyNow());
   for (;;) {
     ReadKeys(keyboard);
     ServiceControlEvents(&keyboard);
     // Each time round: what the program drew, then what a new window size changed.
     if (key_wait.presents()) Present();
-    if (key_wait.over(Now(), keyboard.waiting() > 0)) return;
-    const int timeout = vt::TimeoutMs(key_wait.until(std::nullopt), Now());
+    if (key_wait.over(vt::SteadyNow(), keyboard.waiting() > 0)) return;
+    const int timeout = vt::TimeoutMs(key_wait.until(std::nullopt), vt::SteadyNow());
     const std::array<HANDLE, 2> handles{input_, control_events::wake()};
     WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE,
                            timeout < 0 ? INFINITE : static_cast<DWORD>(timeout));
@@ -236,7 +232,7 @@ bool WindowsHost::ReadMayWait() const {
 std::optional<std::uint8_t> WindowsHost::ReadStdinByte() {
   ServiceControlEvents(nullptr);
   // Input that never runs dry never waits: the screen still follows it now and then.
-  if (throttle_.Due(Now(), ReadMayWait())) Present();
+  if (throttle_.Due(vt::SteadyNow(), ReadMayWait())) Present();
   for (;;) {
     // One byte at a time: the bytes after the program's last key are not its own.
     std::uint8_t byte = 0;
