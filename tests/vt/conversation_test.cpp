@@ -44,6 +44,15 @@ Answering Link(Time latency, std::vector<std::size_t> cuts = {}, Time pause = 0m
 }
 const Answering kSilent{false, 0ms, {}, 0ms, 1};
 
+// The screen a host is handed: the program's cells and the console that rings bells.
+struct ProgramScreen {
+  pc::Video video;
+  pc::ConsoleDriver console{video};
+  const pc::Screen screen{video, console};
+  // The program draws something to be presented.
+  void Draw() { video.at(0, 0) = {'Q', 0x1E}; }
+};
+
 // A run of the core as a host drives it: it wakes when bytes arrive and when the
 // core asks, and the terminal (a model of what it shows) answers over a link.
 class LinkedRun {
@@ -53,11 +62,11 @@ class LinkedRun {
 
   // The program has drawn and waits.
   void Draw() {
-    video_.at(0, 0) = {'Q', 0x1E};
+    program_.Draw();
     Present();
   }
   void Present() {
-    conversation_.Present(screen_, now_);
+    conversation_.Present(program_.screen, now_);
     Send();
   }
   // The person types `bytes` at `at`, in pieces cut at `cuts` with `pause` between.
@@ -94,7 +103,7 @@ class LinkedRun {
     conversation_.Ending(now_);
     while (const std::optional<Time> until = conversation_.end_waits_until())
       RunUntil(arrivals_.empty() ? *until : std::min(*until, arrivals_.begin()->first));
-    conversation_.Leave(screen_);
+    conversation_.Leave(program_.screen);
     Send();
     return now_ - began;
   }
@@ -104,8 +113,7 @@ class LinkedRun {
   std::vector<std::string> sent;  // each write to the terminal
   Conversation& conversation() { return conversation_; }
   const TerminalModel& terminal() const { return terminal_; }
-  pc::Video& video() { return video_; }
-  pc::ConsoleDriver& console() { return console_; }
+  pc::ConsoleDriver& console() { return program_.console; }
   Time now() const { return now_; }
   // What reached the program's side after the end: the shell would read it.
   bool nothing_left() const { return arrivals_.empty(); }
@@ -145,9 +153,7 @@ class LinkedRun {
   Answering answering_;
   Conversation conversation_;
   TerminalModel terminal_{80, 25};
-  pc::Video video_;
-  pc::ConsoleDriver console_{video_};
-  pc::Screen screen_{video_, console_};
+  ProgramScreen program_;
   std::multimap<Time, std::string> arrivals_;
   Time answered_until_ = 0ms;  // when the last answer's last piece arrives
   Time now_ = 0ms;
@@ -233,13 +239,11 @@ TEST(ConversationTest, AnEscapeSettledWhileFramingIsAKeyAtOnce) {
   // The answers' time runs out between the host's last read and its frame: the
   // Escape that waited on them is a key now, not left inside for the next byte.
   Conversation conversation({"xterm", "", 0x7F, true, {80, 25}}, 0ms);
-  pc::Video video;
-  pc::ConsoleDriver console(video);
-  const pc::Screen screen(video, console);
-  video.at(0, 0) = {'Q', 0x1E};
-  conversation.Present(screen, 0ms);
+  ProgramScreen program;
+  program.Draw();
+  conversation.Present(program.screen, 0ms);
   conversation.Received("\x1b", 5ms);
-  conversation.Present(screen, Conversation::kFirstAnswerWithin);
+  conversation.Present(program.screen, Conversation::kFirstAnswerWithin);
   EXPECT_EQ(conversation.TakeKey(), kEscape);
 }
 
@@ -308,21 +312,19 @@ TEST(ConversationTest, BellsRingWithTheirFrameOnce) {
 TEST(ConversationTest, AStopGivesTheKeyboardModeBackAndAContinueTakesItAgain) {
   constexpr std::string_view kKittyFirst = "\x1b[>1;4000;0c\x1b[?2026;2$y\x1b[?0u\x1b[?62;22c";
   Conversation conversation({"xterm-kitty", "truecolor", 0x7F, true, {80, 25}}, 0ms);
-  pc::Video video;
-  pc::ConsoleDriver console(video);
-  const pc::Screen screen(video, console);
-  video.at(0, 0) = {'Q', 0x1E};
-  conversation.Present(screen, 0ms);
+  ProgramScreen program;
+  program.Draw();
+  conversation.Present(program.screen, 0ms);
   conversation.TakeOutput();
   conversation.Received(kKittyFirst, 10ms);
   EXPECT_EQ(conversation.TakeOutput(), "\x1b[>1u");
-  conversation.Stopped(screen);
+  conversation.Stopped(program.screen);
   const std::string given_back = conversation.TakeOutput();
   EXPECT_TRUE(given_back.starts_with("\x1b[<u")) << given_back;
   EXPECT_EQ(conversation.GiveBackBytes(), "");  // the terminal is the shell's
   conversation.Continued({80, 25});
   EXPECT_EQ(conversation.TakeOutput(), "\x1b[>1u");
-  conversation.Leave(screen);
+  conversation.Leave(program.screen);
   EXPECT_TRUE(conversation.TakeOutput().starts_with("\x1b[<u"));
 }
 
@@ -372,16 +374,14 @@ TEST(ConversationTest, ATerminalNamedDumbIsDrawnOnOnlyWhenItAnswers) {
   for (const DumbCase& c : cases) {
     SCOPED_TRACE(c.name);
     Conversation conversation({c.term, "", 0x7F, c.keys_from_terminal, {80, 25}}, 0ms);
-    pc::Video video;
-    pc::ConsoleDriver console(video);
-    const pc::Screen screen(video, console);
-    video.at(0, 0) = {'Q', 0x1E};
-    conversation.Present(screen, 0ms);
+    ProgramScreen program;
+    program.Draw();
+    conversation.Present(program.screen, 0ms);
     const std::string asked = conversation.TakeOutput();
     EXPECT_EQ(asked, c.keys_from_terminal ? TerminalSurvey::kFirstQueries : "");  // questions, no picture
     if (c.answers) conversation.Received(kXtermFirst, 30ms);
     conversation.TimePassed(Conversation::kFirstAnswerWithin);
-    conversation.Present(screen, Conversation::kFirstAnswerWithin);
+    conversation.Present(program.screen, Conversation::kFirstAnswerWithin);
     EXPECT_EQ(conversation.refused(), c.refused);
     EXPECT_EQ(conversation.TakeOutput().find("Q") != std::string::npos, !c.refused);
   }
