@@ -45,7 +45,6 @@ PosixHost::PosixHost() {
       if (signals::EndSignal() != 0) throw pc::HostExit{signals::EndSignal()};
       throw StartRefused{Because("/dev/tty")};
     }
-    terminal_open_ = true;
     conversation_.emplace(vt::Conversation::Terminal{Environment("TERM"), Environment("COLORTERM"),
                                                      raw_.found().c_cc[VERASE], stdin_is_terminal_, terminal_.Size()},
                           vt::SteadyNow());
@@ -58,7 +57,7 @@ PosixHost::PosixHost() {
 PosixHost::~PosixHost() {
   if (finished_) return;
   // The machine may be gone already: give back what needs no frame.
-  if (terminal_open_ && !crash_restore_.empty()) terminal_.WriteWithin(crash_restore_, kGiveBackPatienceMs);
+  if (terminal_open() && !crash_restore_.empty()) terminal_.WriteWithin(crash_restore_, kGiveBackPatienceMs);
   raw_.Leave();
   signals::SetCrashRestore(-1, nullptr, {});
 }
@@ -71,7 +70,7 @@ void PosixHost::Send() {
 }
 
 void PosixHost::UpdateCrashRestore() {
-  if (!terminal_open_ || !raw_.active()) {
+  if (!terminal_open() || !raw_.active()) {
     crash_restore_.clear();
     signals::SetCrashRestore(-1, nullptr, {});
     return;
@@ -88,7 +87,7 @@ void PosixHost::Present() {
 }
 
 void PosixHost::EndIfRefused() {
-  if (conversation_ && conversation_->refused()) throw pc::HostExit{0};
+  if (terminal_open() && conversation_->refused()) throw pc::HostExit{0};
 }
 
 std::string PosixHost::Arrived() {
@@ -116,7 +115,7 @@ void PosixHost::WaitForTerminal(std::optional<vt::Time> until) {
 }
 
 void PosixHost::Suspend() {
-  if (!terminal_open_) return;
+  if (!terminal_open()) return;
   if (screen_ && terminal_.usable()) conversation_->Stopped(*screen_);
   Send();
   raw_.Leave();
@@ -124,7 +123,7 @@ void PosixHost::Suspend() {
 }
 
 void PosixHost::Resume() {
-  if (!terminal_open_) return;
+  if (!terminal_open()) return;
   raw_.Reenter();
   conversation_->Continued(terminal_.Size());
   Send();
@@ -139,7 +138,7 @@ void PosixHost::ServiceSignals() {
     }
     if (pending.stop_signal == 0) {
       if (pending.resumed) Resume();
-      if (pending.resized && terminal_open_) conversation_->Resized(terminal_.Size());
+      if (pending.resized && terminal_open()) conversation_->Resized(terminal_.Size());
       break;
     }
     Suspend();
@@ -201,7 +200,7 @@ bool PosixHost::WriteStdout(std::span<const std::uint8_t> bytes) {
 // their turn. The core's clock runs all along, so that an Escape typed first is
 // Escape, not Alt with the Ctrl+C after it.
 void PosixHost::WaitStdoutWritable() {
-  const bool keys_from_terminal = terminal_open_ && stdin_is_terminal_;
+  const bool keys_from_terminal = terminal_open() && stdin_is_terminal_;
   const vt::Time stuck_at = vt::SteadyNow() + vt::Conversation::kOutputStuck;
   for (;;) {
     const bool stuck = keys_from_terminal && vt::SteadyNow() >= stuck_at;
@@ -220,7 +219,7 @@ void PosixHost::WaitStdoutWritable() {
 
 void PosixHost::PumpKeys(pc::Keyboard& keyboard, Wait wait) {
   ServiceSignals();
-  if (!terminal_open_) {
+  if (!terminal_open()) {
     if (wait == Wait::kUntilKey) throw pc::HostExit{0};  // no keyboard: no key can ever come
     return;
   }
@@ -264,10 +263,10 @@ void PosixHost::Finish() {
 // In the terminal's own characters once its modes are the shell's, or on standard
 // error without one; why the terminal could not be used, on standard error.
 void PosixHost::ShowReport() {
-  if (conversation_ && conversation_->refused())
+  if (terminal_open() && conversation_->refused())
     WriteStandardError("qvxnfo: " + std::string(vt::Conversation::kDumbTerminal) + "\n");
   if (failed_output_.report().empty()) return;
-  if (terminal_open_ && terminal_.usable()) {
+  if (terminal_open() && terminal_.usable()) {
     terminal_.WriteWithin(failed_output_.ForTerminal(), kGiveBackPatienceMs);
   } else {
     WriteStandardError(failed_output_.ForStandardError());

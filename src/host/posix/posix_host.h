@@ -53,7 +53,9 @@ class PosixHost : public pc::Host {
  private:
   static constexpr int kGiveBackPatienceMs = static_cast<int>(vt::Conversation::kGiveBackPatience.count());
 
-  bool presenting() const { return terminal_open_ && screen_ && terminal_.usable(); }
+  // The terminal is there and in raw mode: present on it.
+  bool terminal_open() const { return conversation_.has_value(); }
+  bool presenting() const { return terminal_open() && screen_ && terminal_.usable(); }
   void Present();
   void Send();
   std::string Arrived();  // all the terminal has sent so far, without waiting
@@ -70,10 +72,9 @@ class PosixHost : public pc::Host {
   std::optional<pc::Screen> screen_;
   Terminal terminal_;
   RawMode raw_;
-  bool terminal_open_ = false;   // the terminal is there and in raw mode: present on it
   bool stdin_is_terminal_ = false;
   bool stdout_is_terminal_ = false;
-  std::optional<vt::Conversation> conversation_;  // once the terminal is open
+  std::optional<vt::Conversation> conversation_;  // from the moment the terminal is open
   vt::FrameThrottle throttle_;
   vt::FailedOutput failed_output_;
   std::string crash_restore_;    // what the crash path gives back, as last set
