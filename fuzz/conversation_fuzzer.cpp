@@ -21,7 +21,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-using vt::Time;
+using hosting::Duration;
+using Time = hosting::Instant;
 
 struct Answers {
   std::string_view term;
@@ -53,7 +54,7 @@ class Link {
   // link's delay, cut in pieces, and all of them, copies included, inside the slack
   // the core grants a round beyond its round trip.
   void Answer(std::string_view answer, Time at, int copies) {
-    if (delay_ < 0ms) delay_ = Time{input_.ConsumeIntegralInRange(0, 1000)};
+    if (delay_ < 0ms) delay_ = Duration{input_.ConsumeIntegralInRange(0, 1000)};
     // A link keeps the bytes' order: what was sent later comes later.
     Time when = std::max(last_, at + delay_);
     const Time latest = at + delay_ + vt::Conversation::kAnswerSlack - 50ms;
@@ -69,7 +70,7 @@ class Link {
         arrivals_.emplace(when, std::string(answer.substr(from, piece)));
         last_ = when;
         from += piece;
-        const Time pause{input_.ConsumeIntegralInRange(0, 40)};
+        const Duration pause{input_.ConsumeIntegralInRange(0, 40)};
         if (when + pause <= latest) when += pause;
       }
     }
@@ -84,8 +85,8 @@ class Link {
 
  private:
   FuzzedDataProvider& input_;
-  Time delay_{-1};
-  Time last_{0};  // the latest arrival scheduled
+  Duration delay_{-1};
+  Time last_{};  // the latest arrival scheduled
   std::multimap<Time, std::string> arrivals_;
 };
 
@@ -95,12 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider input(data, size);
   const Answers& terminal = kTerminals[input.ConsumeIntegralInRange<std::size_t>(0, kTerminals.size() - 1)];
   const bool doubled = input.ConsumeBool();
-  vt::Conversation conversation({terminal.term, "", 0x7F, true, {80, 25}}, 0ms);
+  vt::Conversation conversation({terminal.term, "", 0x7F, true, {80, 25}}, Time{});
   pc::Video video;
   pc::ConsoleDriver console(video);
   const pc::Screen screen(video, console);
   Link link(input);
-  Time now = 0ms;
+  Time now{};
   bool ending = false;
 
   const auto send = [&] {
@@ -126,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     send();
     if (const auto key = conversation.TakeKey()) {
-      std::fprintf(stderr, "key %02x %02x at %lld ms\n", key->character, key->scan, static_cast<long long>(now.count()));
+      std::fprintf(stderr, "key %02x %02x at %lld ms\n", key->character, key->scan, static_cast<long long>(now.time_since_epoch().count()));
       Check(false, "an answer's byte became a key");
     }
   };
@@ -134,12 +135,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   video.at(0, 0) = {'Q', 0x1E};
   conversation.Present(screen, now);
   send();
-  while (input.remaining_bytes() > 0 && now < 10000ms) {
+  while (input.remaining_bytes() > 0 && now < Time{10000ms}) {
     if (input.ConsumeBool()) {
       conversation.Present(screen, now);  // the program drew and waits
       send();
     }
-    step(now + Time{input.ConsumeIntegralInRange(0, 700)});
+    step(now + Duration{input.ConsumeIntegralInRange(0, 700)});
   }
   conversation.Ending(now);
   ending = true;

@@ -58,17 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         decoder.ExpectAnswers(input.ConsumeBool());
         break;
       case 1: {
-        const int pause = input.ConsumeIntegralInRange(-1, 2 * vt::KeyDecoder::kSequenceWaitMs);
+        const hosting::Duration pause{input.ConsumeIntegralInRange<int>(-1, 2 * static_cast<int>(vt::KeyDecoder::kSequenceWait.count()))};
         decoder.Tick(pause);
-        if (pause >= vt::KeyDecoder::kSequenceWaitMs) Check(decoder.ms_until_settled() == -1);
+        if (pause >= vt::KeyDecoder::kSequenceWait) Check(!decoder.until_settled());
         break;
       }
       default:
         decoder.Feed(input.ConsumeIntegral<std::uint8_t>());
         break;
     }
-    const int wait = decoder.ms_until_settled();
-    Check(wait >= -1 && wait <= vt::KeyDecoder::kSequenceWaitMs);
+    const std::optional<hosting::Duration> wait = decoder.until_settled();
+    Check(!wait || (*wait >= hosting::Duration{0} && *wait <= vt::KeyDecoder::kSequenceWait));
     while (auto event = decoder.TakeEvent()) Check(IsBiosEvent(*event));
     while (decoder.TakeReply()) {
     }

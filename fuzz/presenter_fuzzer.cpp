@@ -30,7 +30,7 @@ void CheckNoFault(const vt_test::TerminalModel& terminal) {
   Check(terminal.faults().empty(), terminal.faults().empty() ? "" : terminal.faults().front());
 }
 
-vt::WindowSize AnySize(FuzzedDataProvider& input) {
+hosting::WindowSize AnySize(FuzzedDataProvider& input) {
   return {input.ConsumeIntegralInRange(1, 100), input.ConsumeIntegralInRange(1, 32)};
 }
 
@@ -40,7 +40,7 @@ pc::Cell AnyCell(FuzzedDataProvider& input) {
 
 // What the window must show: the machine's cells, the last visible row given to the
 // notice where the window is smaller than the presenter needs.
-pc::Video Wanted(const pc::Video& video, vt::WindowSize size) {
+pc::Video Wanted(const pc::Video& video, hosting::WindowSize size) {
   pc::Video wanted = video;
   if (size.columns >= vt::Presenter::kSmallest.columns && size.rows >= vt::Presenter::kSmallest.rows) return wanted;
   const std::string notice = "Window " + std::to_string(size.columns) + " x " + std::to_string(size.rows) +
@@ -54,8 +54,8 @@ pc::Video Wanted(const pc::Video& video, vt::WindowSize size) {
   return wanted;
 }
 
-void CheckShown(const vt_test::TerminalModel& terminal, const pc::Video& video, vt::WindowSize size,
-                vt::ColourMode mode) {
+void CheckShown(const vt_test::TerminalModel& terminal, const pc::Video& video, hosting::WindowSize size,
+                hosting::ColourMode mode) {
   CheckNoFault(terminal);
   Check(!terminal.in_update(), "a frame left synchronized output on");
   Check(!terminal.autowrap(), "autowrap on during the run");
@@ -109,8 +109,8 @@ void Change(FuzzedDataProvider& input, pc::Video& video) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  const vt::ColourMode mode = input.ConsumeBool() ? vt::ColourMode::kTrueColour : vt::ColourMode::kStandard16;
-  vt::WindowSize window = AnySize(input);
+  const hosting::ColourMode mode = input.ConsumeBool() ? hosting::ColourMode::kTrueColour : hosting::ColourMode::kStandard16;
+  hosting::WindowSize window = AnySize(input);
   vt::Presenter presenter(mode, window);
   vt_test::TerminalModel terminal(window.columns, window.rows);
   pc::Video video;

@@ -13,14 +13,14 @@ constexpr std::uint8_t kCtrlC = 0x03;
 
 bool NamedDumb(std::string_view term) { return term.empty() || term == "dumb"; }
 
-std::optional<Time> Earliest(std::optional<Time> a, std::optional<Time> b) {
+std::optional<hosting::Instant> Earliest(std::optional<hosting::Instant> a, std::optional<hosting::Instant> b) {
   if (!a) return b;
   if (!b) return a;
   return std::min(*a, *b);
 }
 }  // namespace
 
-Conversation::Conversation(const Terminal& terminal, Time now)
+Conversation::Conversation(const Terminal& terminal, hosting::Instant now)
     : keys_from_terminal_(terminal.keys_from_terminal),
       named_dumb_(NamedDumb(terminal.term)),
       survey_(terminal.term, terminal.colorterm),
@@ -28,26 +28,25 @@ Conversation::Conversation(const Terminal& terminal, Time now)
       decoder_(terminal.erase_character),
       clock_(now) {}
 
-void Conversation::Received(std::string_view bytes, Time at) {
+void Conversation::Received(std::string_view bytes, hosting::Instant at) {
   Settle(at);  // the time that passed before they came
   for (const char byte : bytes) decoder_.Feed(static_cast<std::uint8_t>(byte));
   TakeReplies(at);
   CollectKeys();
 }
 
-void Conversation::TimePassed(Time now) { Settle(now); }
+void Conversation::TimePassed(hosting::Instant now) { Settle(now); }
 
 // Whatever settled them: the keys the decoder has are the program's.
 void Conversation::CollectKeys() {
   while (const auto event = decoder_.TakeEvent()) keys_.push_back(*event);
 }
 
-void Conversation::Resized(WindowSize size) { presenter_.Resize(size); }
+void Conversation::Resized(hosting::WindowSize size) { presenter_.Resize(size); }
 
-void Conversation::Settle(Time now) {
+void Conversation::Settle(hosting::Instant now) {
   if (now > clock_) {
-    const auto elapsed = std::min<Time::rep>((now - clock_).count(), KeyDecoder::kSequenceWaitMs);
-    decoder_.Tick(static_cast<int>(elapsed));
+    decoder_.Tick(now - clock_);
     clock_ = now;
   }
   if (answers_awaited() && now >= *answer_deadline()) {
@@ -60,19 +59,19 @@ void Conversation::Settle(Time now) {
 
 bool Conversation::answers_awaited() const { return round_asked_ && survey_.answers_due() && !gave_up_; }
 
-std::optional<Time> Conversation::answer_deadline() const {
+std::optional<hosting::Instant> Conversation::answer_deadline() const {
   if (!round_asked_) return std::nullopt;
   if (!round_trip_) return *first_asked_ + kFirstAnswerWithin;
   return *round_asked_ + 2 * *round_trip_ + kAnswerSlack;
 }
 
-void Conversation::Ask(std::string_view questions, Time now) {
+void Conversation::Ask(std::string_view questions, hosting::Instant now) {
   outbox_ += questions;
   if (!first_asked_) first_asked_ = now;
   round_asked_ = now;
 }
 
-void Conversation::AskFirstQuestions(Time now) {
+void Conversation::AskFirstQuestions(hosting::Instant now) {
   survey_.Asked();
   Ask(TerminalSurvey::kFirstQueries, now);
   decoder_.ExpectAnswers(answers_awaited());
@@ -80,7 +79,7 @@ void Conversation::AskFirstQuestions(Time now) {
 
 bool Conversation::held_back() const { return named_dumb_ && !round_trip_; }
 
-void Conversation::TakeReplies(Time at) {
+void Conversation::TakeReplies(hosting::Instant at) {
   bool answered = false;
   while (const auto reply = decoder_.TakeReply()) {
     survey_.Take(*reply);
@@ -120,7 +119,7 @@ void Conversation::PushKeyboardMode() {
 
 // A terminal that names itself dumb is asked before anything is drawn, and drawn on
 // only once it has answered as one that can show the screen after all.
-bool Conversation::CanDraw(Time now) {
+bool Conversation::CanDraw(hosting::Instant now) {
   if (!held_back()) return !refused_;
   if (!keys_from_terminal_) {
     refused_ = true;  // its answers could not be read: nothing can say otherwise
@@ -130,7 +129,7 @@ bool Conversation::CanDraw(Time now) {
   return false;
 }
 
-void Conversation::Present(const pc::Screen& screen, Time now) {
+void Conversation::Present(const pc::Screen& screen, hosting::Instant now) {
   Settle(now);
   if (!screen.video().touched() && !presenter_.acquired()) return;  // the terminal is left alone
   if (!CanDraw(now)) return;
@@ -147,14 +146,14 @@ void Conversation::Stopped(const pc::Screen& screen) {
   if (!held_back()) presenter_.Leave(screen.video(), outbox_);
 }
 
-void Conversation::Continued(WindowSize size) {
+void Conversation::Continued(hosting::WindowSize size) {
   if (kitty_) PushKeyboardMode();
   // What the shell wrote meanwhile goes up into the scrollback; the screen is drawn anew.
   presenter_.Reacquire();
   presenter_.Resize(size);
 }
 
-void Conversation::Ending(Time now) {
+void Conversation::Ending(hosting::Instant now) {
   Settle(now);
   ending_ = true;
 }
@@ -185,13 +184,13 @@ std::string Conversation::TakeOutput() {
   return out;
 }
 
-std::optional<Time> Conversation::wake_at() const {
-  const int settle = decoder_.ms_until_settled();
-  const std::optional<Time> settled = settle < 0 ? std::nullopt : std::optional<Time>(clock_ + Time(settle));
+std::optional<hosting::Instant> Conversation::wake_at() const {
+  const std::optional<hosting::Duration> settle = decoder_.until_settled();
+  const std::optional<hosting::Instant> settled = settle ? std::optional<hosting::Instant>(clock_ + *settle) : std::nullopt;
   return Earliest(settled, end_waits_until());
 }
 
-std::optional<Time> Conversation::end_waits_until() const {
+std::optional<hosting::Instant> Conversation::end_waits_until() const {
   return answers_awaited() ? answer_deadline() : std::nullopt;
 }
 

@@ -16,8 +16,8 @@
 //   - While answers are awaited, nothing the terminal sends settles by time: a lone
 //     ESC or a sequence begun may be an answer split by the link. A real Escape typed
 //     meanwhile acts at the latest when the answers are in or given up.
-//   - Otherwise a lone ESC settles after KeyDecoder::kEscapeWaitMs, a sequence begun
-//     after KeyDecoder::kSequenceWaitMs. So an answer that comes once all are in (a
+//   - Otherwise a lone ESC settles after KeyDecoder::kEscapeWait, a sequence begun
+//     after KeyDecoder::kSequenceWait. So an answer that comes once all are in (a
 //     copy a link made) is no key when it comes whole or cut after its ESC [, but
 //     one cut right after its ESC (or ESC P) by more than the short wait reads as
 //     Escape (or Alt+P): the price of an Escape typed early acting as soon as the
@@ -31,26 +31,26 @@
 
 #include "pc/host.h"
 #include "pc/keyboard.h"
-#include "vt/bell_count.h"
-#include "vt/clock.h"
+#include "hosting/bell_count.h"
+#include "hosting/clock.h"
 #include "vt/key_decoder.h"
 #include "vt/presenter.h"
 #include "vt/terminal_survey.h"
-#include "vt/window_size.h"
+#include "hosting/window_size.h"
 
 namespace vt {
 
 class Conversation {
  public:
-  static constexpr Time kFirstAnswerWithin{2000};
-  static constexpr Time kAnswerSlack{250};
+  static constexpr hosting::Duration kFirstAnswerWithin{2000};
+  static constexpr hosting::Duration kAnswerSlack{250};
   // Where the program does not read the terminal because a write to its redirected
   // output has taken nothing for this long, the terminal's Ctrl+C is the way out: a
   // pipe that a reader empties now and then never keeps a write waiting this long.
-  static constexpr Time kOutputStuck{1000};
+  static constexpr hosting::Duration kOutputStuck{1000};
   // How long the terminal may take none of the bytes that give it back before they
   // are dropped: a terminal that stopped reading keeps no run from ending.
-  static constexpr Time kGiveBackPatience{400};
+  static constexpr hosting::Duration kGiveBackPatience{400};
   // Said on standard error where the terminal names itself as one that cannot move
   // the cursor or show colours, and nothing it answers says otherwise.
   static constexpr std::string_view kDumbTerminal =
@@ -62,29 +62,29 @@ class Conversation {
     std::string_view colorterm;           // $COLORTERM
     std::uint8_t erase_character = 0x7F;  // what its Backspace sends (termios VERASE)
     bool keys_from_terminal = true;       // standard input is the terminal: its answers can be read
-    WindowSize size;
+    hosting::WindowSize size;
   };
 
-  Conversation(const Terminal& terminal, Time now);
+  Conversation(const Terminal& terminal, hosting::Instant now);
 
   // Bytes the terminal sent, read at `at`.
-  void Received(std::string_view bytes, Time at);
+  void Received(std::string_view bytes, hosting::Instant at);
   // Time passed with nothing read; what waited on it is settled.
-  void TimePassed(Time now);
+  void TimePassed(hosting::Instant now);
   // The window has a new size: the next frame draws everything anew.
-  void Resized(WindowSize size);
+  void Resized(hosting::WindowSize size);
 
   // The frame that shows `screen` now, with its bells and, with the first frame,
   // the questions: nothing when the terminal shows it already.
-  void Present(const pc::Screen& screen, Time now);
+  void Present(const pc::Screen& screen, hosting::Instant now);
   // A stop: the terminal is the shell's until Continued (cursor, autowrap, pen, the
   // kitty keyboard flags given back).
   void Stopped(const pc::Screen& screen);
   // Continued in a window of `size`: the run's keyboard mode again, and the next
   // frame draws everything anew, below what the shell wrote meanwhile.
-  void Continued(WindowSize size);
+  void Continued(hosting::WindowSize size);
   // The end is under way: no question is asked from here.
-  void Ending(Time now);
+  void Ending(hosting::Instant now);
   // The last frame and the bytes that give the terminal back.
   void Leave(const pc::Screen& screen);
 
@@ -97,9 +97,9 @@ class Conversation {
   std::string TakeOutput();
 
   // When time alone next changes something here; nullopt: only bytes will.
-  std::optional<Time> wake_at() const;
+  std::optional<hosting::Instant> wake_at() const;
   // Until when the end waits for answers still due; nullopt: for nothing.
-  std::optional<Time> end_waits_until() const;
+  std::optional<hosting::Instant> end_waits_until() const;
   // The terminal cannot show the screen: the run is to end with kDumbTerminal.
   bool refused() const { return refused_; }
   // What gives the terminal back without a last frame (a crash, a lost program):
@@ -109,20 +109,20 @@ class Conversation {
 
   // For a host's own checks and a test's.
   const TerminalSurvey& survey() const { return survey_; }
-  std::optional<Time> round_trip() const { return round_trip_; }
+  std::optional<hosting::Duration> round_trip() const { return round_trip_; }
 
  private:
   bool answers_awaited() const;
-  std::optional<Time> answer_deadline() const;
-  void Ask(std::string_view questions, Time now);
-  void AskFirstQuestions(Time now);
+  std::optional<hosting::Instant> answer_deadline() const;
+  void Ask(std::string_view questions, hosting::Instant now);
+  void AskFirstQuestions(hosting::Instant now);
   // A terminal that names itself dumb and has not answered: nothing is drawn on it.
   bool held_back() const;
   void CollectKeys();
-  void TakeReplies(Time at);
+  void TakeReplies(hosting::Instant at);
   void Apply(const TerminalSurvey& survey);
-  void Settle(Time now);
-  bool CanDraw(Time now);
+  void Settle(hosting::Instant now);
+  bool CanDraw(hosting::Instant now);
   void PushKeyboardMode();
 
   const bool keys_from_terminal_;
@@ -130,11 +130,11 @@ class Conversation {
   TerminalSurvey survey_;
   Presenter presenter_;
   KeyDecoder decoder_;
-  BellCount bells_;
-  Time clock_;                          // up to here the decoder has been told the time
-  std::optional<Time> first_asked_;     // when the first questions went out
-  std::optional<Time> round_asked_;     // when the latest round went out
-  std::optional<Time> round_trip_;      // from the first questions to the last of their answers
+  hosting::BellCount bells_;
+  hosting::Instant clock_;                          // up to here the decoder has been told the time
+  std::optional<hosting::Instant> first_asked_;     // when the first questions went out
+  std::optional<hosting::Instant> round_asked_;     // when the latest round went out
+  std::optional<hosting::Duration> round_trip_;      // from the first questions to the last of their answers
   bool gave_up_ = false;                // answers still due are no longer awaited
   bool ending_ = false;
   bool refused_ = false;

@@ -85,7 +85,7 @@ KeyDecoder::KeyDecoder(std::uint8_t erase_character)
     : erase_(erase_character == kBackspaceByte ? kBackspaceByte : kDelete) {}
 
 void KeyDecoder::Feed(std::uint8_t byte) {
-  idle_ms_ = 0;
+  idle_ = hosting::Duration{0};
   switch (state_) {
     case State::kGround: Ground(byte); break;
     case State::kEscape: Escape(byte); break;
@@ -98,27 +98,27 @@ void KeyDecoder::Feed(std::uint8_t byte) {
   }
 }
 
-void KeyDecoder::Tick(int elapsed_ms) {
-  if (!WaitsOnTime() || elapsed_ms <= 0) return;
-  idle_ms_ = elapsed_ms >= kSequenceWaitMs - idle_ms_ ? kSequenceWaitMs : idle_ms_ + elapsed_ms;
-  if (!answers_expected_ && idle_ms_ >= SettlesAfterMs()) Settle();
+void KeyDecoder::Tick(hosting::Duration elapsed) {
+  if (!WaitsOnTime() || elapsed <= hosting::Duration{0}) return;
+  idle_ = std::min(idle_ + std::min(elapsed, kSequenceWait), kSequenceWait);
+  if (!answers_expected_ && idle_ >= SettlesAfter()) Settle();
 }
 
 void KeyDecoder::ExpectAnswers(bool expected) {
   answers_expected_ = expected;
-  if (!expected && WaitsOnTime() && idle_ms_ >= SettlesAfterMs()) Settle();
+  if (!expected && WaitsOnTime() && idle_ >= SettlesAfter()) Settle();
 }
 
-int KeyDecoder::ms_until_settled() const {
-  if (!WaitsOnTime() || answers_expected_) return -1;
-  return std::max(SettlesAfterMs() - idle_ms_, 0);
+std::optional<hosting::Duration> KeyDecoder::until_settled() const {
+  if (!WaitsOnTime() || answers_expected_) return std::nullopt;
+  return std::max(SettlesAfter() - idle_, hosting::Duration{0});
 }
 
 // A lone ESC, or one that only begins a control string, may be a key of its own
 // (Escape, Alt+P) and keeps the short wait; anything longer is no key yet.
-int KeyDecoder::SettlesAfterMs() const {
+hosting::Duration KeyDecoder::SettlesAfter() const {
   const bool lone = state_ == State::kEscape || (state_ == State::kString && string_empty_);
-  return lone ? kEscapeWaitMs : kSequenceWaitMs;
+  return lone ? kEscapeWait : kSequenceWait;
 }
 
 std::optional<pc::KeyEvent> KeyDecoder::TakeEvent() {

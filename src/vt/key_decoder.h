@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "hosting/clock.h"
 #include "vt/key_sequence.h"
 #include "pc/keyboard.h"
 
@@ -20,12 +21,12 @@ class KeyDecoder {
   // in one go, so its bytes arrive well inside this; a person cannot type two keys
   // this fast. A link that splits a key right after its ESC by more than this (a
   // slow ssh connection) makes it Escape and the rest typed keys.
-  static constexpr int kEscapeWaitMs = 15;
+  static constexpr hosting::Duration kEscapeWait{15};
   // How long a sequence that has begun (ESC [, ESC O, a control string with text)
   // waits for its end. No person types such a prefix and no key of the PC's is one,
   // so waiting long costs a real key nothing; a link may split a key or an answer
   // anywhere. As long as a terminal multiplexer's wait for the same.
-  static constexpr int kSequenceWaitMs = 500;
+  static constexpr hosting::Duration kSequenceWait{500};
   // Of a control string's text, what is kept: every answer asked for fits.
   static constexpr std::size_t kMaxStringText = 256;
 
@@ -37,17 +38,17 @@ class KeyDecoder {
   // The next byte from the terminal; a sequence may be split anywhere between calls.
   // Time that passed before the byte arrived must be given to Tick first.
   void Feed(std::uint8_t byte);
-  // `elapsed_ms` passed with no byte. Once kEscapeWaitMs have passed since the last
-  // byte, a pending ESC becomes its key and a cut-off sequence is dropped.
-  void Tick(int elapsed_ms);
+  // `elapsed` passed with no byte. Once kEscapeWait has passed since the last byte,
+  // a pending ESC becomes its key, and after kSequenceWait a cut-off sequence is dropped.
+  void Tick(hosting::Duration elapsed);
   // While the terminal's answers to questions are due, nothing settles by time: a
   // lone ESC or a sequence's beginning may be an answer whose rest is on its way.
   // Whoever asked bounds that wait and says when answers are no longer due.
   void ExpectAnswers(bool expected);
-  // -1 when no amount of waiting changes anything (nothing pending, only part of a
-  // UTF-8 character, which only more bytes complete, or answers expected); else the
-  // milliseconds after which Tick settles what is pending (0: settle now).
-  int ms_until_settled() const;
+  // How long after which Tick settles what is pending (zero: settle now); nullopt
+  // when no amount of waiting changes anything (nothing pending, only part of a
+  // UTF-8 character, which only more bytes complete, or answers expected).
+  std::optional<hosting::Duration> until_settled() const;
 
   // Decoded key events, oldest first.
   std::optional<pc::KeyEvent> TakeEvent();
@@ -84,7 +85,7 @@ class KeyDecoder {
   void Settle();
   void Emit(std::optional<pc::KeyEvent> event);
   bool WaitsOnTime() const;
-  int SettlesAfterMs() const;
+  hosting::Duration SettlesAfter() const;
 
   std::uint8_t erase_;              // 0x08 or 0x7F
   State state_ = State::kGround;
@@ -99,7 +100,7 @@ class KeyDecoder {
   int utf8_missing_ = 0;            // kUtf8: continuation bytes still to come
   char32_t utf8_smallest_ = 0;      // kUtf8: below this the encoding was too long
   bool utf8_alt_ = false;           // kUtf8: an ESC came first
-  int idle_ms_ = 0;                 // time since the last byte, up to kSequenceWaitMs
+  hosting::Duration idle_{0};       // time since the last byte, up to kSequenceWait
   bool answers_expected_ = false;   // nothing settles by time
   std::deque<pc::KeyEvent> events_;
   std::deque<TerminalReply> replies_;

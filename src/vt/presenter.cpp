@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "vt/cursor_motion.h"
-#include "vt/composed_screen.h"
-#include "vt/glyphs.h"
+#include "hosting/composed_screen.h"
+#include "hosting/glyphs.h"
 
 namespace vt {
 
@@ -17,15 +17,15 @@ constexpr std::string_view kAutowrapOn = "\x1b[?7h";
 constexpr std::string_view kCursorHidden = "\x1b[?25l";
 constexpr std::string_view kCursorShown = "\x1b[?25h";
 
-static_assert(kUtf8Glyphs[0x00].view() == " " && kUtf8Glyphs[0xFF].view() == " ", "NUL and 0xFF draw as spaces");
+static_assert(hosting::kUtf8Glyphs[0x00].view() == " " && hosting::kUtf8Glyphs[0xFF].view() == " ", "NUL and 0xFF draw as spaces");
 }  // namespace
 
-int Presenter::visible_rows() const { return VisibleRows(size_); }
-int Presenter::visible_columns() const { return VisibleColumns(size_); }
+int Presenter::visible_rows() const { return hosting::VisibleRows(size_); }
+int Presenter::visible_columns() const { return hosting::VisibleColumns(size_); }
 
 bool Presenter::fits_screen() const { return size_.columns <= pc::Video::kColumns && size_.rows <= pc::Video::kRows; }
 
-void Presenter::Resize(WindowSize size) {
+void Presenter::Resize(hosting::WindowSize size) {
   if (size == size_) return;
   size_ = size;
   clear_pending_ = true;
@@ -33,7 +33,7 @@ void Presenter::Resize(WindowSize size) {
 
 void Presenter::Repaint() { clear_pending_ = true; }
 
-void Presenter::SetColourMode(ColourMode mode) {
+void Presenter::SetColourMode(hosting::ColourMode mode) {
   if (mode == pen_.mode()) return;
   pen_ = TerminalPen(mode);
   Repaint();
@@ -46,7 +46,7 @@ void Presenter::SetBackgroundErase(bool erases_in_pen) {
 }
 
 void Presenter::Want(const pc::Video& video, bool notice) {
-  const ComposedScreen frame = ComposeScreen(video, size_, notice);
+  const hosting::ComposedScreen frame = hosting::ComposeScreen(video, size_, notice);
   notice_ = frame.notice;
   wanted_ = frame.cells;
   cursor_wanted_ = frame.cursor_shown ? std::optional<pc::Position>(frame.cursor) : std::nullopt;
@@ -71,9 +71,9 @@ void Presenter::PrepareBlanks(int top, int bottom, std::string& out) {
   const auto [most, count] = CommonestBlank(wanted_looks_, top, bottom, visible_columns());
   if (count < kBlanksWorthAPen) return;
   const std::optional<std::uint8_t> pen = pen_.attribute();
-  if (pen && Background(*pen) == most) return;
+  if (pen && hosting::Background(*pen) == most) return;
   for (int at = At(top, 0); at < At(bottom + 1, 0); ++at) {
-    if (IsBlank(wanted_[at].character) && Background(wanted_[at].attribute) == most) {
+    if (hosting::IsBlank(wanted_[at].character) && hosting::Background(wanted_[at].attribute) == most) {
       pen_.Select(wanted_[at].attribute, out);
       return;
     }
@@ -149,7 +149,7 @@ bool Presenter::EraseRun(int row, int begin, int end, bool to_row_end, std::stri
   MoveTo({row, begin}, out);
   const std::uint8_t attribute = wanted_[At(row, begin)].attribute;
   const std::optional<std::uint8_t> pen = pen_.attribute();
-  if (!pen || Background(*pen) != Background(attribute)) pen_.Select(attribute, out);
+  if (!pen || hosting::Background(*pen) != hosting::Background(attribute)) pen_.Select(attribute, out);
   out += erase;
   std::fill(&shown_[At(row, begin)], &shown_[At(row, to_edge ? size_.columns : end)], Blank());
   return true;
@@ -163,10 +163,10 @@ std::string Presenter::Rewrite(int row, int begin, int end) const {
   std::string bytes;
   for (int column = begin; column < end; ++column) {
     const pc::Cell wanted = wanted_[At(row, column)];
-    if (IsBlank(wanted.character) && Background(wanted.attribute) == Background(*pen)) {
+    if (hosting::IsBlank(wanted.character) && hosting::Background(wanted.attribute) == hosting::Background(*pen)) {
       bytes += ' ';
     } else if (wanted.attribute == *pen) {
-      bytes += kUtf8Glyphs[wanted.character].view();
+      bytes += hosting::kUtf8Glyphs[wanted.character].view();
     } else {
       return "";
     }
@@ -190,11 +190,11 @@ void Presenter::MoveTo(pc::Position to, std::string& out) {
 void Presenter::DrawCell(int row, int column, std::string& out) {
   const pc::Cell cell = wanted_[At(row, column)];
   const std::optional<std::uint8_t> pen = pen_.attribute();
-  if (IsBlank(cell.character) && pen && Background(*pen) == Background(cell.attribute)) {
+  if (hosting::IsBlank(cell.character) && pen && hosting::Background(*pen) == hosting::Background(cell.attribute)) {
     out += ' ';  // a blank needs only its background
   } else {
     pen_.Select(cell.attribute, out);
-    out += kUtf8Glyphs[cell.character].view();
+    out += hosting::kUtf8Glyphs[cell.character].view();
   }
   shown_[At(row, column)] = wanted_looks_[At(row, column)];
   // Autowrap is off, yet after the window's last column terminals differ: most keep
@@ -214,7 +214,7 @@ void Presenter::DrawRow(int row, std::string& out) {
       ++column;
       continue;
     }
-    if (column >= plain_until && background_erase_ && IsBlank(wanted_[at].character)) {
+    if (column >= plain_until && background_erase_ && hosting::IsBlank(wanted_[at].character)) {
       // The run of blanks of this background, to its last cell that needs drawing.
       int end = column;
       int next = column;

@@ -10,24 +10,24 @@
 #include <optional>
 #include <string>
 
-#include "vt/cga_palette.h"
+#include "hosting/cga_palette.h"
 #include "vt/scroll_finder.h"
-#include "vt/size_notice.h"
+#include "hosting/size_notice.h"
 #include "vt/terminal_pen.h"
-#include "vt/window_size.h"
+#include "hosting/window_size.h"
 #include "pc/video.h"
 
 namespace vt {
 
 class Presenter {
  public:
-  static constexpr WindowSize kSmallest = kSmallestWindow;
-  static constexpr std::uint8_t kNoticeAttribute = kSizeNoticeAttribute;
+  static constexpr hosting::WindowSize kSmallest = hosting::kSmallestWindow;
+  static constexpr std::uint8_t kNoticeAttribute = hosting::kSizeNoticeAttribute;
 
-  Presenter(ColourMode mode, WindowSize size) : pen_(mode), size_(size) {}
+  Presenter(hosting::ColourMode mode, hosting::WindowSize size) : pen_(mode), size_(size) {}
 
   // The window has a new size: the next frame clears it and draws everything anew.
-  void Resize(WindowSize size);
+  void Resize(hosting::WindowSize size);
   // Others have written to the terminal (the shell during a stop): the next frame
   // starts over as the first one does.
   void Reacquire() { acquired_ = false; }
@@ -40,7 +40,7 @@ class Presenter {
   void ForgetPen() { pen_.Forget(); }
 
   // The colours the terminal can show; a change repaints.
-  void SetColourMode(ColourMode mode);
+  void SetColourMode(hosting::ColourMode mode);
   // Whether cells the terminal erases or scrolls in take the pen's background
   // (background colour erase). Where they take the terminal's own instead, nothing
   // is erased or scrolled: every blank is written as a space. A change repaints.
@@ -94,7 +94,7 @@ class Presenter {
   bool wraps() const { return synchronized_ != false; }
 
   TerminalPen pen_;
-  WindowSize size_;
+  hosting::WindowSize size_;
   bool acquired_ = false;                        // autowrap off, the old content scrolled away
   bool clear_pending_ = false;                   // a resize or a repaint since the last frame
   std::optional<bool> synchronized_;             // nullopt: the terminal has not said

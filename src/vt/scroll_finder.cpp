@@ -160,7 +160,7 @@ CommonBlank CommonestBlank(const Looks& looks, int top, int bottom, int columns)
   std::array<int, 8> counts{};
   for (int row = top; row <= bottom; ++row)
     for (int column = 0; column < columns; ++column)
-      if (const Look look = looks[At(row, column)]; IsBlankLook(look)) ++counts[Background(look & 0xFF)];
+      if (const Look look = looks[At(row, column)]; IsBlankLook(look)) ++counts[hosting::Background(look & 0xFF)];
   const auto most = std::max_element(counts.begin(), counts.end());
   return {static_cast<int>(most - counts.begin()), *most};
 }

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "pc/video.h"
-#include "vt/composed_screen.h"
+#include "hosting/composed_screen.h"
 
 namespace vt {
 
@@ -17,7 +17,7 @@ namespace vt {
 // background, as ' ' << 8 | the attribute's background bits.
 using Look = std::uint16_t;
 constexpr Look LookOf(pc::Cell cell) {
-  if (IsBlank(cell.character)) return static_cast<Look>(' ' << 8 | (cell.attribute & 0x70));
+  if (hosting::IsBlank(cell.character)) return static_cast<Look>(' ' << 8 | (cell.attribute & 0x70));
   return static_cast<Look>(cell.character << 8 | cell.attribute);
 }
 // A grid of looks, row by row, pc::Video::kColumns to a row.

@@ -16,7 +16,7 @@
 #include "app/program.h"
 #include "support/test_host.h"
 #include "pc/code_page_437.h"
-#include "vt/glyphs.h"
+#include "hosting/glyphs.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ void PrintRows(const testing_support::TestMachine& test) {
   const pc::Video& video = test.machine.video;
   for (int row = 0; row < pc::Video::kRows; ++row) {
     for (int column = 0; column < pc::Video::kColumns; ++column)
-      std::fputs(std::string(vt::kUtf8Glyphs[video.at(row, column).character].view()).c_str(), stdout);
+      std::fputs(std::string(hosting::kUtf8Glyphs[video.at(row, column).character].view()).c_str(), stdout);
     std::fputc('\n', stdout);
   }
   for (int row = 0; row < pc::Video::kRows; ++row) {
@@ -42,7 +42,7 @@ void PrintCells(const pc::Video& video) {
     std::string text;
     for (int column = 0; column < pc::Video::kColumns; ++column) {
       const std::uint8_t character = video.at(row, column).character;
-      text += character == 0 ? std::string_view(" ") : vt::EncodeUtf8(pc::kCp437Glyphs[character]).view();
+      text += character == 0 ? std::string_view(" ") : hosting::EncodeUtf8(pc::kCp437Glyphs[character]).view();
     }
     text.erase(text.find_last_not_of(' ') + 1);
     std::printf("%s\n", text.c_str());

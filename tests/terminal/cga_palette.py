@@ -1,11 +1,11 @@
 """The CGA palette as the Python tests and benchmarks judge colours by: read from the
-core's one table (src/vt/cga_palette.h), whose C++ test holds it against the CGA's
+core's one table (src/hosting/cga_palette.h), whose C++ test holds it against the CGA's
 rules, so that no copy of it can drift."""
 
 import os
 import re
 
-HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "src", "vt", "cga_palette.h")
+HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "src", "hosting", "cga_palette.h")
 
 # One row of kCgaColours: {0xRR, 0xGG, 0xBB, SGR},  // NUMBER NAME
 _ROW = re.compile(r"\{0x([0-9A-Fa-f]{2}), 0x([0-9A-Fa-f]{2}), 0x([0-9A-Fa-f]{2}), (\d+)\},\s*// (\d+) (.+)")

@@ -1,8 +1,8 @@
-// The one CGA palette (vt/cga_palette.h), which the presenter, the web page and every
+// The one CGA palette (hosting/cga_palette.h), which the presenter, the web page and every
 // test and benchmark that judges colours read, held against the rules it comes from:
 // the CGA's intensity, red, green and blue bits; the ANSI order of the standard
 // colours; and xterm's 256-colour palette, from which the nearest entry is picked.
-#include "vt/cga_palette.h"
+#include "hosting/cga_palette.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ int SquaredDistance(Rgb a, Rgb b) {
 
 TEST(CgaPalette, EveryColourIsTheCgasOwnWithItsStandardSgr) {
   for (int colour = 0; colour < 16; ++colour) {
-    const vt::CgaColour& table = vt::kCgaColours[static_cast<std::size_t>(colour)];
+    const hosting::CgaColour& table = hosting::kCgaColours[static_cast<std::size_t>(colour)];
     const Rgb rule = CgaRule(colour);
     EXPECT_EQ(table.red, rule.red) << colour;
     EXPECT_EQ(table.green, rule.green) << colour;
@@ -62,7 +62,7 @@ TEST(CgaPalette, EveryColourIsTheCgasOwnWithItsStandardSgr) {
 // never one of the 16 that each terminal sets its own way.
 TEST(CgaPalette, The256ColourEntriesAreTheNearestOfTheFixedOnes) {
   for (int colour = 0; colour < 16; ++colour) {
-    const int chosen = vt::kCgaPalette256[static_cast<std::size_t>(colour)];
+    const int chosen = hosting::kCgaPalette256[static_cast<std::size_t>(colour)];
     ASSERT_GE(chosen, 16) << colour;
     const Rgb cga = CgaRule(colour);
     const int distance = SquaredDistance(cga, Xterm256(chosen));

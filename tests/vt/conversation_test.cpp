@@ -16,7 +16,10 @@ namespace vt {
 namespace {
 
 using namespace std::chrono_literals;
+using hosting::Duration;
 using pc::KeyEvent;
+// Every time here is a span since the run began.
+constexpr hosting::Instant kStart{};
 using vt_test::TerminalModel;
 
 constexpr KeyEvent kEscape{0x1B, 0x01};
@@ -33,13 +36,13 @@ constexpr std::string_view kXtermColours = "\x1bP1$r0;38:2::55:115:195m\x1b\\\x1
 // `cuts` (offsets into the answer) with `pause` between them.
 struct Answering {
   bool answers = true;
-  Time latency = 0ms;
+  Duration latency = 0ms;
   std::vector<std::size_t> cuts;
-  Time pause = 0ms;
+  Duration pause = 0ms;
   int copies = 1;  // a link that doubles what it carries
 };
 
-Answering Link(Time latency, std::vector<std::size_t> cuts = {}, Time pause = 0ms, int copies = 1) {
+Answering Link(Duration latency, std::vector<std::size_t> cuts = {}, Duration pause = 0ms, int copies = 1) {
   return {true, latency, std::move(cuts), pause, copies};
 }
 const Answering kSilent{false, 0ms, {}, 0ms, 1};
@@ -58,7 +61,7 @@ struct ProgramScreen {
 class LinkedRun {
  public:
   explicit LinkedRun(Answering answering, std::string_view term = "xterm", std::string_view colorterm = "")
-      : answering_(answering), conversation_({term, colorterm, 0x7F, true, {80, 25}}, 0ms) {}
+      : answering_(answering), conversation_({term, colorterm, 0x7F, true, {80, 25}}, kStart) {}
 
   // The program has drawn and waits.
   void Draw() {
@@ -66,28 +69,29 @@ class LinkedRun {
     Present();
   }
   void Present() {
-    conversation_.Present(program_.screen, now_);
+    conversation_.Present(program_.screen, kStart + now_);
     Send();
   }
   // The person types `bytes` at `at`, in pieces cut at `cuts` with `pause` between.
-  void Type(Time at, std::string_view bytes, std::vector<std::size_t> cuts = {}, Time pause = 0ms) {
+  void Type(Duration at, std::string_view bytes, std::vector<std::size_t> cuts = {}, Duration pause = 0ms) {
     Schedule(at, bytes, cuts, pause);
   }
-  // Time goes on to `until`, the core woken as a host wakes it.
-  void RunUntil(Time until) {
+  // Duration goes on to `until`, the core woken as a host wakes it.
+  void RunUntil(Duration until) {
     for (;;) {
       const auto next_byte = arrivals_.empty() ? until : std::min(until, arrivals_.begin()->first);
-      const std::optional<Time> wake = conversation_.wake_at();
+      const std::optional<hosting::Instant> woken = conversation_.wake_at();
+      const std::optional<Duration> wake = woken ? std::optional<Duration>(*woken - kStart) : std::nullopt;
       if (wake && *wake < next_byte) {
         now_ = std::max(now_, *wake);
-        conversation_.TimePassed(now_);
+        conversation_.TimePassed(kStart + now_);
       } else if (!arrivals_.empty() && arrivals_.begin()->first <= until) {
         now_ = arrivals_.begin()->first;
-        conversation_.Received(arrivals_.begin()->second, now_);
+        conversation_.Received(arrivals_.begin()->second, kStart + now_);
         arrivals_.erase(arrivals_.begin());
       } else {
         now_ = until;
-        conversation_.TimePassed(now_);
+        conversation_.TimePassed(kStart + now_);
         break;
       }
       Send();
@@ -98,11 +102,11 @@ class LinkedRun {
   }
   // The end as a host's Finish does it: the answers still due, then the give-back.
   // How long it waited.
-  Time End() {
-    const Time began = now_;
-    conversation_.Ending(now_);
-    while (const std::optional<Time> until = conversation_.end_waits_until())
-      RunUntil(arrivals_.empty() ? *until : std::min(*until, arrivals_.begin()->first));
+  Duration End() {
+    const Duration began = now_;
+    conversation_.Ending(kStart + now_);
+    while (const std::optional<hosting::Instant> until = conversation_.end_waits_until())
+      RunUntil(arrivals_.empty() ? *until - kStart : std::min(*until - kStart, arrivals_.begin()->first));
     conversation_.Leave(program_.screen);
     Send();
     return now_ - began;
@@ -114,12 +118,12 @@ class LinkedRun {
   Conversation& conversation() { return conversation_; }
   const TerminalModel& terminal() const { return terminal_; }
   pc::ConsoleDriver& console() { return program_.console; }
-  Time now() const { return now_; }
+  Duration now() const { return now_; }
   // What reached the program's side after the end: the shell would read it.
   bool nothing_left() const { return arrivals_.empty(); }
 
  private:
-  void Schedule(Time at, std::string_view bytes, const std::vector<std::size_t>& cuts, Time pause) {
+  void Schedule(Duration at, std::string_view bytes, const std::vector<std::size_t>& cuts, Duration pause) {
     std::size_t from = 0;
     for (const std::size_t cut : cuts) {
       arrivals_.emplace(at, std::string(bytes.substr(from, cut - from)));
@@ -141,7 +145,7 @@ class LinkedRun {
   }
   // A link keeps the order of what it carries: a copy follows what it copies.
   void Answer(std::string_view answer) {
-    const Time at = std::max(now_ + answering_.latency, answered_until_);
+    const Duration at = std::max(now_ + answering_.latency, answered_until_);
     Schedule(at, answer, answering_.cuts, answering_.pause);
     answered_until_ = at + answering_.pause * static_cast<int>(answering_.cuts.size());
   }
@@ -154,18 +158,18 @@ class LinkedRun {
   Conversation conversation_;
   TerminalModel terminal_{80, 25};
   ProgramScreen program_;
-  std::multimap<Time, std::string> arrivals_;
-  Time answered_until_ = 0ms;  // when the last answer's last piece arrives
-  Time now_ = 0ms;
+  std::multimap<Duration, std::string> arrivals_;
+  Duration answered_until_ = 0ms;  // when the last answer's last piece arrives
+  Duration now_ = 0ms;
 };
 
 struct LinkCase {
   const char* name;
   Answering answering;
-  std::vector<std::pair<Time, std::string_view>> typed;  // when, what
+  std::vector<std::pair<Duration, std::string_view>> typed;  // when, what
   std::vector<KeyEvent> keys;                            // what the program gets
-  Time end_at;                                           // when the person ends the run
-  Time end_wait_at_most;
+  Duration end_at;                                           // when the person ends the run
+  Duration end_wait_at_most;
   bool recognised = true;                                // the terminal's 24-bit colour found
 };
 
@@ -204,7 +208,7 @@ TEST(ConversationTest, NoAnswerIsEverAKeyAndNothingIsLeftForTheShell) {
     EXPECT_EQ(run.keys, c.keys);
     EXPECT_TRUE(run.nothing_left()) << "answers still on their way at the end";
     EXPECT_EQ(run.conversation().survey().colour_mode(),
-              c.recognised ? ColourMode::kTrueColour : ColourMode::kStandard16);
+              c.recognised ? hosting::ColourMode::kTrueColour : hosting::ColourMode::kStandard16);
     const std::string last = run.sent.empty() ? "" : run.sent.back();
     EXPECT_EQ(last.find(TerminalSurvey::kColourQueries), std::string::npos) << "a question asked at the end";
   }
@@ -238,19 +242,19 @@ TEST(ConversationTest, AnEscapeTypedWhileAnswersAreDueActsOnceTheyAreIn) {
 TEST(ConversationTest, AnEscapeSettledWhileFramingIsAKeyAtOnce) {
   // The answers' time runs out between the host's last read and its frame: the
   // Escape that waited on them is a key now, not left inside for the next byte.
-  Conversation conversation({"xterm", "", 0x7F, true, {80, 25}}, 0ms);
+  Conversation conversation({"xterm", "", 0x7F, true, {80, 25}}, kStart);
   ProgramScreen program;
   program.Draw();
-  conversation.Present(program.screen, 0ms);
-  conversation.Received("\x1b", 5ms);
-  conversation.Present(program.screen, Conversation::kFirstAnswerWithin);
+  conversation.Present(program.screen, kStart);
+  conversation.Received("\x1b", kStart + 5ms);
+  conversation.Present(program.screen, kStart + Conversation::kFirstAnswerWithin);
   EXPECT_EQ(conversation.TakeKey(), kEscape);
 }
 
 struct SplitKey {
   std::string_view bytes;
   std::vector<std::size_t> cuts;
-  Time pause;
+  Duration pause;
   std::vector<KeyEvent> keys;
 };
 
@@ -311,12 +315,12 @@ TEST(ConversationTest, BellsRingWithTheirFrameOnce) {
 
 TEST(ConversationTest, AStopGivesTheKeyboardModeBackAndAContinueTakesItAgain) {
   constexpr std::string_view kKittyFirst = "\x1b[>1;4000;0c\x1b[?2026;2$y\x1b[?0u\x1b[?62;22c";
-  Conversation conversation({"xterm-kitty", "truecolor", 0x7F, true, {80, 25}}, 0ms);
+  Conversation conversation({"xterm-kitty", "truecolor", 0x7F, true, {80, 25}}, kStart);
   ProgramScreen program;
   program.Draw();
-  conversation.Present(program.screen, 0ms);
+  conversation.Present(program.screen, kStart);
   conversation.TakeOutput();
-  conversation.Received(kKittyFirst, 10ms);
+  conversation.Received(kKittyFirst, kStart + 10ms);
   EXPECT_EQ(conversation.TakeOutput(), "\x1b[>1u");
   conversation.Stopped(program.screen);
   const std::string given_back = conversation.TakeOutput();
@@ -373,15 +377,15 @@ TEST(ConversationTest, ATerminalNamedDumbIsDrawnOnOnlyWhenItAnswers) {
   };
   for (const DumbCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Conversation conversation({c.term, "", 0x7F, c.keys_from_terminal, {80, 25}}, 0ms);
+    Conversation conversation({c.term, "", 0x7F, c.keys_from_terminal, {80, 25}}, kStart);
     ProgramScreen program;
     program.Draw();
-    conversation.Present(program.screen, 0ms);
+    conversation.Present(program.screen, kStart);
     const std::string asked = conversation.TakeOutput();
     EXPECT_EQ(asked, c.keys_from_terminal ? TerminalSurvey::kFirstQueries : "");  // questions, no picture
-    if (c.answers) conversation.Received(kXtermFirst, 30ms);
-    conversation.TimePassed(Conversation::kFirstAnswerWithin);
-    conversation.Present(program.screen, Conversation::kFirstAnswerWithin);
+    if (c.answers) conversation.Received(kXtermFirst, kStart + 30ms);
+    conversation.TimePassed(kStart + Conversation::kFirstAnswerWithin);
+    conversation.Present(program.screen, kStart + Conversation::kFirstAnswerWithin);
     EXPECT_EQ(conversation.refused(), c.refused);
     EXPECT_EQ(conversation.TakeOutput().find("Q") != std::string::npos, !c.refused);
   }

@@ -24,8 +24,11 @@ using vt::TerminalReply;
 using pc::KeyEvent;
 using Kind = TerminalReply::Kind;
 
-constexpr int kWait = KeyDecoder::kEscapeWaitMs;
-constexpr int kSequenceWait = KeyDecoder::kSequenceWaitMs;
+using namespace std::chrono_literals;
+using hosting::Duration;
+constexpr Duration kWait = KeyDecoder::kEscapeWait;
+constexpr Duration kSequenceWait = KeyDecoder::kSequenceWait;
+constexpr std::optional<Duration> kNever;  // no wait settles anything
 
 std::vector<KeyEvent> Drain(KeyDecoder& decoder) {
   std::vector<KeyEvent> events;
@@ -33,11 +36,11 @@ std::vector<KeyEvent> Drain(KeyDecoder& decoder) {
   return events;
 }
 
-// Feeds `bytes` with `pause_ms` before each one, then waits long enough to settle.
-std::vector<KeyEvent> Decode(std::string_view bytes, std::uint8_t erase, int pause_ms) {
+// Feeds `bytes` with `pause` before each one, then waits long enough to settle.
+std::vector<KeyEvent> Decode(std::string_view bytes, std::uint8_t erase, Duration pause) {
   KeyDecoder decoder(erase);
   for (char byte : bytes) {
-    decoder.Tick(pause_ms);
+    decoder.Tick(pause);
     decoder.Feed(static_cast<std::uint8_t>(byte));
   }
   decoder.Tick(kSequenceWait);
@@ -286,14 +289,14 @@ std::string Printable(std::string_view bytes) {
 TEST(KeyDecoderTest, DecodesEveryFormWholeOrSplitAcrossReadsInsideTheWait) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(Printable(c.bytes));
-    EXPECT_EQ(Decode(c.bytes, c.erase, 0), c.events);
-    EXPECT_EQ(Decode(c.bytes, c.erase, kWait - 1), c.events);
+    EXPECT_EQ(Decode(c.bytes, c.erase, 0ms), c.events);
+    EXPECT_EQ(Decode(c.bytes, c.erase, kWait - 1ms), c.events);
   }
 }
 
 TEST(KeyDecoderTest, EveryPrintableAsciiCharacterIsAUsKey) {
   for (int c = 0x20; c < 0x7F; ++c) {
-    const std::vector<KeyEvent> events = Decode(std::string(1, static_cast<char>(c)), 0x7F, 0);
+    const std::vector<KeyEvent> events = Decode(std::string(1, static_cast<char>(c)), 0x7F, 0ms);
     ASSERT_EQ(events.size(), 1u) << c;
     EXPECT_EQ(events[0].character, c);
     EXPECT_NE(events[0].scan, 0) << c;
@@ -302,15 +305,15 @@ TEST(KeyDecoderTest, EveryPrintableAsciiCharacterIsAUsKey) {
 
 TEST(KeyDecoderTest, ALoneEscapeSettlesWhenTheWaitIsOver) {
   KeyDecoder decoder;
-  EXPECT_EQ(decoder.ms_until_settled(), -1);
+  EXPECT_EQ(decoder.until_settled(), kNever);
   decoder.Feed(0x1B);
-  EXPECT_EQ(decoder.ms_until_settled(), kWait);
-  decoder.Tick(kWait - 1);
-  EXPECT_EQ(decoder.ms_until_settled(), 1);
+  EXPECT_EQ(decoder.until_settled(), kWait);
+  decoder.Tick(kWait - 1ms);
+  EXPECT_EQ(decoder.until_settled(), 1ms);
   EXPECT_FALSE(decoder.TakeEvent());
-  decoder.Tick(1);
+  decoder.Tick(1ms);
   EXPECT_EQ(decoder.TakeEvent(), (KeyEvent{0x1B, 0x01}));
-  EXPECT_EQ(decoder.ms_until_settled(), -1);
+  EXPECT_EQ(decoder.until_settled(), kNever);
 
   // What comes after the wait is new keys, not the rest of a sequence.
   decoder.Feed('[');
@@ -321,12 +324,12 @@ TEST(KeyDecoderTest, ALoneEscapeSettlesWhenTheWaitIsOver) {
 TEST(KeyDecoderTest, ABegunSequenceWaitsLongerThanALoneEscape) {
   KeyDecoder decoder;
   decoder.Feed(0x1B);
-  decoder.Tick(kWait - 1);
+  decoder.Tick(kWait - 1ms);
   decoder.Feed('[');
-  EXPECT_EQ(decoder.ms_until_settled(), kSequenceWait);
-  decoder.Tick(kSequenceWait - 1);  // a link that held the rest back
+  EXPECT_EQ(decoder.until_settled(), kSequenceWait);
+  decoder.Tick(kSequenceWait - 1ms);  // a link that held the rest back
   decoder.Feed('6');
-  decoder.Tick(kSequenceWait - 1);
+  decoder.Tick(kSequenceWait - 1ms);
   decoder.Feed('~');
   EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{{0xE0, 0x51}}));
 
@@ -335,13 +338,13 @@ TEST(KeyDecoderTest, ABegunSequenceWaitsLongerThanALoneEscape) {
   decoder.Feed('[');
   decoder.Feed('1');
   decoder.Tick(kSequenceWait);
-  EXPECT_EQ(decoder.ms_until_settled(), -1);
+  EXPECT_EQ(decoder.until_settled(), kNever);
   EXPECT_TRUE(Drain(decoder).empty());
   decoder.Feed(0x1B);
   decoder.Feed('[');
-  decoder.Tick(kSequenceWait - 1);
+  decoder.Tick(kSequenceWait - 1ms);
   EXPECT_TRUE(Drain(decoder).empty());
-  decoder.Tick(1);
+  decoder.Tick(1ms);
   EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{{0x00, 0x1A}}));
 }
 
@@ -349,8 +352,8 @@ TEST(KeyDecoderTest, WhileAnswersAreExpectedNothingSettlesByTime) {
   KeyDecoder decoder;
   decoder.ExpectAnswers(true);
   decoder.Feed(0x1B);
-  EXPECT_EQ(decoder.ms_until_settled(), -1);
-  decoder.Tick(5000);
+  EXPECT_EQ(decoder.until_settled(), kNever);
+  decoder.Tick(5000ms);
   EXPECT_TRUE(Drain(decoder).empty());
   // The rest of an answer, however late: no key at all.
   for (char byte : std::string_view("[>41;379;0c")) decoder.Feed(static_cast<std::uint8_t>(byte));
@@ -369,8 +372,8 @@ TEST(KeyDecoderTest, WhileAnswersAreExpectedNothingSettlesByTime) {
 TEST(KeyDecoderTest, PartOfAUtf8CharacterWaitsForItsRestWithoutATimeLimit) {
   KeyDecoder decoder;
   decoder.Feed(0xC3);
-  EXPECT_EQ(decoder.ms_until_settled(), -1);
-  decoder.Tick(1000);
+  EXPECT_EQ(decoder.until_settled(), kNever);
+  decoder.Tick(1000ms);
   decoder.Feed(0xA9);
   EXPECT_EQ(decoder.TakeEvent(), (KeyEvent{0x82, 0x00}));
 }

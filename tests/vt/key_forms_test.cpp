@@ -18,7 +18,7 @@ using pc::KeyEvent;
 std::vector<KeyEvent> Decode(std::string_view bytes) {
   vt::KeyDecoder decoder;
   for (char byte : bytes) decoder.Feed(static_cast<std::uint8_t>(byte));
-  decoder.Tick(vt::KeyDecoder::kEscapeWaitMs);
+  decoder.Tick(vt::KeyDecoder::kEscapeWait);
   std::vector<KeyEvent> events;
   while (auto event = decoder.TakeEvent()) events.push_back(*event);
   return events;

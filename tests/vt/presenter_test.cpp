@@ -72,10 +72,10 @@ std::size_t RowsBudget(const pc::Video& video, int top, int bottom) {
   return bytes;
 }
 
-class PresenterTest : public ::testing::TestWithParam<ColourMode> {
+class PresenterTest : public ::testing::TestWithParam<hosting::ColourMode> {
  protected:
   // Draws the video's cells on a terminal of the given size that already shows text.
-  void Start(WindowSize size) {
+  void Start(hosting::WindowSize size) {
     terminal_ = TerminalModel(size.columns, size.rows);
     terminal_.Feed("\x1b[?7l\x1b[2;1Hold shell text\x1b[?7h");
     start_glyphs_ = terminal_.glyphs_written();
@@ -380,7 +380,7 @@ TEST_P(PresenterTest, ANewColourModeRedrawsEveryCellInIt) {
                                 static_cast<std::uint8_t>(row * 80 + column)};
   Frame();
   const int scrolled = terminal_.lines_scrolled_off();
-  for (const ColourMode mode : {ColourMode::kStandard16, ColourMode::kPalette256, ColourMode::kTrueColour}) {
+  for (const hosting::ColourMode mode : {hosting::ColourMode::kStandard16, hosting::ColourMode::kPalette256, hosting::ColourMode::kTrueColour}) {
     presenter_.SetColourMode(mode);
     Frame();
     EXPECT_EQ(Mismatch(terminal_, video_, mode, 25, 80), "");
@@ -496,8 +496,8 @@ TEST_P(PresenterTest, CellsThatDifferAreNeverTakenForEachOther) {
 // shows the machine's, and in a window wider than the screen the notice ends where
 // the screen does.
 TEST_P(PresenterTest, TheSizeNoticeStaysInTheWindowsLastRow) {
-  const WindowSize sizes[] = {{60, 20}, {80, 23}, {79, 30}, {100, 12}, {120, 5}};
-  for (const WindowSize size : sizes) {
+  const hosting::WindowSize sizes[] = {{60, 20}, {80, 23}, {79, 30}, {100, 12}, {120, 5}};
+  for (const hosting::WindowSize size : sizes) {
     SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
     video_ = pc::Video{};
     for (int row = 0; row < 25; ++row)
@@ -576,12 +576,12 @@ TEST_P(PresenterTest, RelativeMovesStartWhereTheCursorWasLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachColourMode, PresenterTest,
-                         ::testing::Values(ColourMode::kStandard16, ColourMode::kPalette256, ColourMode::kTrueColour),
+                         ::testing::Values(hosting::ColourMode::kStandard16, hosting::ColourMode::kPalette256, hosting::ColourMode::kTrueColour),
                          [](const auto& info) {
                            switch (info.param) {
-                             case ColourMode::kStandard16: return "Standard16";
-                             case ColourMode::kPalette256: return "Palette256";
-                             case ColourMode::kTrueColour: return "TrueColour";
+                             case hosting::ColourMode::kStandard16: return "Standard16";
+                             case hosting::ColourMode::kPalette256: return "Palette256";
+                             case hosting::ColourMode::kTrueColour: return "TrueColour";
                            }
                            return "";
                          });

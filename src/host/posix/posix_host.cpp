@@ -12,8 +12,8 @@
 
 #include "host/posix/signals.h"
 #include "pc/keyboard.h"
-#include "vt/clock.h"
-#include "vt/key_wait.h"
+#include "hosting/clock.h"
+#include "hosting/key_wait.h"
 
 namespace host {
 
@@ -47,7 +47,7 @@ PosixHost::PosixHost() {
     }
     conversation_.emplace(vt::Conversation::Terminal{Environment("TERM"), Environment("COLORTERM"),
                                                      raw_.found().c_cc[VERASE], stdin_is_terminal_, terminal_.Size()},
-                          vt::SteadyNow());
+                          hosting::SteadyNow());
   } else if (errno != ENXIO) {  // ENXIO: no controlling terminal, a run without a screen
     throw StartRefused{Because("/dev/tty")};
   }
@@ -81,7 +81,7 @@ void PosixHost::UpdateCrashRestore() {
 
 void PosixHost::Present() {
   if (!presenting()) return;
-  conversation_->Present(*screen_, vt::SteadyNow());
+  conversation_->Present(*screen_, hosting::SteadyNow());
   Send();
   EndIfRefused();
 }
@@ -100,9 +100,9 @@ std::string PosixHost::Arrived() {
 void PosixHost::ReadArrived() {
   const std::string bytes = Arrived();
   if (bytes.empty()) {
-    conversation_->TimePassed(vt::SteadyNow());
+    conversation_->TimePassed(hosting::SteadyNow());
   } else {
-    conversation_->Received(bytes, vt::SteadyNow());
+    conversation_->Received(bytes, hosting::SteadyNow());
   }
   Send();  // the answers may raise questions or a keyboard mode
   EndIfRefused();
@@ -110,8 +110,8 @@ void PosixHost::ReadArrived() {
 }
 
 // Until the terminal has something to read, `until` comes, or a signal does.
-void PosixHost::WaitForTerminal(std::optional<vt::Time> until) {
-  if (!signals::WaitReadable(terminal_.fd(), vt::TimeoutMs(until, vt::SteadyNow()))) ServiceSignals();
+void PosixHost::WaitForTerminal(std::optional<hosting::Instant> until) {
+  if (!signals::WaitReadable(terminal_.fd(), hosting::TimeoutMs(until, hosting::SteadyNow()))) ServiceSignals();
 }
 
 void PosixHost::Suspend() {
@@ -154,7 +154,7 @@ std::optional<std::uint8_t> PosixHost::ReadStdinByte() {
   bool waited = false;
   for (;;) {
     // Input that never runs dry never waits: the screen still follows it now and then.
-    if (throttle_.Due(vt::SteadyNow(), waited)) Present();
+    if (throttle_.Due(hosting::SteadyNow(), waited)) Present();
     // One byte at a time: the bytes after the program's last key are not its own.
     std::uint8_t byte = 0;
     if (signals::WaitReadable(STDIN_FILENO, waited ? -1 : 0)) {
@@ -201,13 +201,13 @@ bool PosixHost::WriteStdout(std::span<const std::uint8_t> bytes) {
 // Escape, not Alt with the Ctrl+C after it.
 void PosixHost::WaitStdoutWritable() {
   const bool keys_from_terminal = terminal_open() && stdin_is_terminal_;
-  const vt::Time stuck_at = vt::SteadyNow() + vt::Conversation::kOutputStuck;
+  const hosting::Instant stuck_at = hosting::SteadyNow() + vt::Conversation::kOutputStuck;
   for (;;) {
-    const bool stuck = keys_from_terminal && vt::SteadyNow() >= stuck_at;
-    std::optional<vt::Time> until;
-    if (keys_from_terminal) until = stuck ? conversation_->wake_at() : std::optional<vt::Time>(stuck_at);
+    const bool stuck = keys_from_terminal && hosting::SteadyNow() >= stuck_at;
+    std::optional<hosting::Instant> until;
+    if (keys_from_terminal) until = stuck ? conversation_->wake_at() : std::optional<hosting::Instant>(stuck_at);
     std::array<pollfd, 2> fds = {{{STDOUT_FILENO, POLLOUT, 0}, {stuck ? terminal_.fd() : -1, POLLIN, 0}}};
-    const bool ready = signals::WaitReady(fds, vt::TimeoutMs(until, vt::SteadyNow()));
+    const bool ready = signals::WaitReady(fds, hosting::TimeoutMs(until, hosting::SteadyNow()));
     if (ready && fds[0].revents != 0) return;
     if (!ready) ServiceSignals();  // a signal came, or the time ran out
     if (stuck) {
@@ -223,14 +223,14 @@ void PosixHost::PumpKeys(pc::Keyboard& keyboard, Wait wait) {
     if (wait == Wait::kUntilKey) throw pc::HostExit{0};  // no keyboard: no key can ever come
     return;
   }
-  const vt::KeyWait key_wait(wait, vt::SteadyNow());
+  const hosting::KeyWait key_wait(wait, hosting::SteadyNow());
   for (;;) {
     ReadArrived();
     // Each time round: what the program drew, then what a resize, a continue or the
     // answers changed; nothing at all where nothing did.
     if (key_wait.presents()) Present();
     while (const auto key = conversation_->TakeKey()) keyboard.Push(*key);
-    if (key_wait.over(vt::SteadyNow(), keyboard.waiting() > 0)) return;
+    if (key_wait.over(hosting::SteadyNow(), keyboard.waiting() > 0)) return;
     WaitForTerminal(key_wait.until(conversation_->wake_at()));
   }
 }
@@ -241,10 +241,10 @@ void PosixHost::Finish() {
   if (presenting()) {
     // An answer still on its way would reach the shell as typed text: it is read
     // first, unless a signal asked the run to end, which waits for nothing.
-    conversation_->Ending(vt::SteadyNow());
-    while (const std::optional<vt::Time> until = ended_by_signal_ ? std::nullopt : conversation_->end_waits_until()) {
-      signals::WaitReadable(terminal_.fd(), vt::TimeoutMs(until, vt::SteadyNow()));
-      conversation_->Received(Arrived(), vt::SteadyNow());
+    conversation_->Ending(hosting::SteadyNow());
+    while (const std::optional<hosting::Instant> until = ended_by_signal_ ? std::nullopt : conversation_->end_waits_until()) {
+      signals::WaitReadable(terminal_.fd(), hosting::TimeoutMs(until, hosting::SteadyNow()));
+      conversation_->Received(Arrived(), hosting::SteadyNow());
       if (!terminal_.usable()) break;
     }
     conversation_->Leave(*screen_);

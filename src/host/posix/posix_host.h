@@ -11,10 +11,10 @@
 #include "host/posix/raw_mode.h"
 #include "host/posix/terminal.h"
 #include "pc/host.h"
-#include "vt/clock.h"
+#include "hosting/clock.h"
 #include "vt/conversation.h"
-#include "vt/failed_output.h"
-#include "vt/frame_throttle.h"
+#include "hosting/failed_output.h"
+#include "hosting/frame_throttle.h"
 
 namespace host {
 
@@ -60,7 +60,7 @@ class PosixHost : public pc::Host {
   void Send();
   std::string Arrived();  // all the terminal has sent so far, without waiting
   void ReadArrived();
-  void WaitForTerminal(std::optional<vt::Time> until);
+  void WaitForTerminal(std::optional<hosting::Instant> until);
   void ServiceSignals();
   void Suspend();
   void Resume();
@@ -75,8 +75,8 @@ class PosixHost : public pc::Host {
   bool stdin_is_terminal_ = false;
   bool stdout_is_terminal_ = false;
   std::optional<vt::Conversation> conversation_;  // from the moment the terminal is open
-  vt::FrameThrottle throttle_;
-  vt::FailedOutput failed_output_;
+  hosting::FrameThrottle throttle_;
+  hosting::FailedOutput failed_output_;
   std::string crash_restore_;    // what the crash path gives back, as last set
   bool ended_by_signal_ = false;  // the run ends as a signal asked: the end waits for nothing
   bool finished_ = false;

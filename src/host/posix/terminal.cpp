@@ -48,7 +48,7 @@ bool Terminal::Is(int fd) const {
   return fd_ >= 0 && isatty(fd) == 1 && tcgetpgrp(fd) != -1;
 }
 
-vt::WindowSize Terminal::Size() const {
+hosting::WindowSize Terminal::Size() const {
   winsize size{};
   if (fd_ < 0 || ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return {};
   return {size.ws_col, size.ws_row};

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "vt/window_size.h"
+#include "hosting/window_size.h"
 
 namespace host {
 
@@ -29,7 +29,7 @@ class Terminal {
   int fd() const { return fd_; }
 
   // The window's size; 80 x 25 when the terminal does not say.
-  vt::WindowSize Size() const;
+  hosting::WindowSize Size() const;
   // Writes all of `bytes` as fast as the terminal takes them, through signals. Gives
   // up when a signal asks the run to end or stop (the rest of a frame is not worth a
   // wait then); false when not all was written.

@@ -6,26 +6,26 @@
 #include "host/web/page.h"
 #include "pc/code_page_437.h"
 #include "pc/keyboard.h"
-#include "vt/cga_palette.h"
-#include "vt/clock.h"
-#include "vt/key_wait.h"
+#include "hosting/cga_palette.h"
+#include "hosting/clock.h"
+#include "hosting/key_wait.h"
 
 namespace host {
 
 static_assert(sizeof(pc::Cell) == 2, "the page reads the cells as character and attribute bytes");
-static_assert(offsetof(vt::CgaColour, red) == 0 && offsetof(vt::CgaColour, green) == 1 &&
-                  offsetof(vt::CgaColour, blue) == 2,
+static_assert(offsetof(hosting::CgaColour, red) == 0 && offsetof(hosting::CgaColour, green) == 1 &&
+                  offsetof(hosting::CgaColour, blue) == 2,
               "the page reads red, green and blue as each colour's first three bytes");
 
 WebHost::WebHost() {
-  web_set_palette(&vt::kCgaColours[0].red, static_cast<int>(vt::kCgaColours.size()), sizeof(vt::CgaColour));
+  web_set_palette(&hosting::kCgaColours[0].red, static_cast<int>(hosting::kCgaColours.size()), sizeof(hosting::CgaColour));
   web_set_code_page(pc::kCp437Glyphs.data(), static_cast<int>(pc::kCp437Glyphs.size()));
 }
 
 void WebHost::Attach(const pc::Screen& screen) {
   screen_.emplace(screen);
   decoder_ = vt::KeyDecoder();  // each run starts with nothing half-typed
-  bells_ = vt::BellCount();
+  bells_ = hosting::BellCount();
 }
 
 void WebHost::Present() {
@@ -43,7 +43,7 @@ void WebHost::TakeKeys(pc::Keyboard& keyboard) {
   std::array<std::uint8_t, kLongestKey> bytes{};
   for (int size; (size = web_take_key(bytes.data(), static_cast<int>(bytes.size()))) > 0;) {
     for (int i = 0; i < size; ++i) decoder_.Feed(bytes[static_cast<std::size_t>(i)]);
-    decoder_.Tick(vt::KeyDecoder::kSequenceWaitMs);
+    decoder_.Tick(vt::KeyDecoder::kSequenceWait);
     while (const auto event = decoder_.TakeEvent()) keyboard.Push(*event);
     // A page asks the decoder nothing, so no answer is due; a stray one is no key.
     while (decoder_.TakeReply()) continue;
@@ -51,12 +51,12 @@ void WebHost::TakeKeys(pc::Keyboard& keyboard) {
 }
 
 void WebHost::PumpKeys(pc::Keyboard& keyboard, Wait wait) {
-  const vt::KeyWait key_wait(wait, vt::SteadyNow());
+  const hosting::KeyWait key_wait(wait, hosting::SteadyNow());
   if (key_wait.presents()) Present();
   for (;;) {
     TakeKeys(keyboard);  // a key the decoder drops is no key
-    if (key_wait.over(vt::SteadyNow(), keyboard.waiting() > 0)) return;
-    web_wait_for_key(vt::TimeoutMs(key_wait.until(std::nullopt), vt::SteadyNow()));
+    if (key_wait.over(hosting::SteadyNow(), keyboard.waiting() > 0)) return;
+    web_wait_for_key(hosting::TimeoutMs(key_wait.until(std::nullopt), hosting::SteadyNow()));
   }
 }
 

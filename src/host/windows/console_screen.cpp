@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "pc/code_page_437.h"
-#include "vt/composed_screen.h"
+#include "hosting/composed_screen.h"
 
 namespace host {
 
@@ -17,22 +17,22 @@ bool SameCell(const CHAR_INFO& a, const CHAR_INFO& b) {
 
 CHAR_INFO ConsoleCellOf(pc::Cell cell) {
   CHAR_INFO out{};
-  const char32_t glyph = vt::IsBlank(cell.character) ? U' ' : pc::kCp437Glyphs[cell.character];
+  const char32_t glyph = hosting::IsBlank(cell.character) ? U' ' : pc::kCp437Glyphs[cell.character];
   out.Char.UnicodeChar = static_cast<WCHAR>(glyph);  // every CP437 glyph is in the BMP
   out.Attributes = static_cast<WORD>(cell.attribute & kColourBits);
   return out;
 }
 
-void ConsoleScreen::Resize(vt::WindowSize window) {
+void ConsoleScreen::Resize(hosting::WindowSize window) {
   window_ = window;
   known_ = false;
 }
 
-int ConsoleScreen::visible_rows() const { return vt::VisibleRows(window_); }
-int ConsoleScreen::visible_columns() const { return vt::VisibleColumns(window_); }
+int ConsoleScreen::visible_rows() const { return hosting::VisibleRows(window_); }
+int ConsoleScreen::visible_columns() const { return hosting::VisibleColumns(window_); }
 
 void ConsoleScreen::Compose(const pc::Video& video, bool notice) {
-  const vt::ComposedScreen screen = vt::ComposeScreen(video, window_, notice);
+  const hosting::ComposedScreen screen = hosting::ComposeScreen(video, window_, notice);
   std::transform(screen.cells.begin(), screen.cells.end(), composed_.begin(), ConsoleCellOf);
   cursor_shown_ = screen.cursor_shown;
 }

@@ -1,5 +1,5 @@
 // The machine's 80 x 25 cells as the Windows console holds them, at the top-left of
-// its window: what each cell of the composed screen (vt/composed_screen.h) becomes,
+// its window: what each cell of the composed screen (hosting/composed_screen.h) becomes,
 // and which rows differ from what the console shows.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <windows.h>
 
 #include "pc/video.h"
-#include "vt/window_size.h"
+#include "hosting/window_size.h"
 
 namespace host {
 
@@ -25,11 +25,11 @@ class ConsoleScreen {
     friend bool operator==(const Rows&, const Rows&) = default;
   };
 
-  explicit ConsoleScreen(vt::WindowSize window = {}) : window_(window) {}
+  explicit ConsoleScreen(hosting::WindowSize window = {}) : window_(window) {}
 
   // The window has a new size, or the console shows something else there: every
   // row is drawn anew.
-  void Resize(vt::WindowSize window);
+  void Resize(hosting::WindowSize window);
   void Forget() { known_ = false; }
 
   // Composes `video` as the console is to show it, with the size notice in the
@@ -51,7 +51,7 @@ class ConsoleScreen {
   static constexpr int kCells = pc::Video::kColumns * pc::Video::kRows;
   bool RowShown(int row) const;
 
-  vt::WindowSize window_;
+  hosting::WindowSize window_;
   bool cursor_shown_ = false;
   bool known_ = false;  // shown_ is what the console shows
   std::array<CHAR_INFO, kCells> composed_{};

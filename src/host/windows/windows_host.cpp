@@ -7,9 +7,9 @@
 #include "host/windows/control_events.h"
 #include "host/windows/key_records.h"
 #include "pc/keyboard.h"
-#include "vt/cga_palette.h"
-#include "vt/clock.h"
-#include "vt/key_wait.h"
+#include "hosting/cga_palette.h"
+#include "hosting/clock.h"
+#include "hosting/key_wait.h"
 
 namespace host {
 
@@ -30,7 +30,7 @@ HANDLE OpenConsole(const wchar_t* name) {
 Palette CgaPalette() {
   Palette palette{};
   for (std::size_t i = 0; i < palette.size(); ++i) {
-    const vt::CgaColour& colour = vt::kCgaColours[i];
+    const hosting::CgaColour& colour = hosting::kCgaColours[i];
     palette[i] = RGB(colour.red, colour.green, colour.blue);
   }
   return palette;
@@ -44,7 +44,7 @@ DWORD CursorSize(pc::CursorShape shape) {
 }
 
 
-vt::WindowSize SizeOf(const SMALL_RECT& window) {
+hosting::WindowSize SizeOf(const SMALL_RECT& window) {
   return {window.Right - window.Left + 1, window.Bottom - window.Top + 1};
 }
 
@@ -206,14 +206,14 @@ void WindowsHost::PumpKeys(pc::Keyboard& keyboard, Wait wait) {
     if (wait == Wait::kUntilKey) throw pc::HostExit{};  // no key can ever come
     return;
   }
-  const vt::KeyWait key_wait(wait, vt::SteadyNow());
+  const hosting::KeyWait key_wait(wait, hosting::SteadyNow());
   for (;;) {
     ReadKeys(keyboard);
     ServiceControlEvents(&keyboard);
     // Each time round: what the program drew, then what a new window size changed.
     if (key_wait.presents()) Present();
-    if (key_wait.over(vt::SteadyNow(), keyboard.waiting() > 0)) return;
-    const int timeout = vt::TimeoutMs(key_wait.until(std::nullopt), vt::SteadyNow());
+    if (key_wait.over(hosting::SteadyNow(), keyboard.waiting() > 0)) return;
+    const int timeout = hosting::TimeoutMs(key_wait.until(std::nullopt), hosting::SteadyNow());
     const std::array<HANDLE, 2> handles{input_, control_events::wake()};
     WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE,
                            timeout < 0 ? INFINITE : static_cast<DWORD>(timeout));
@@ -232,7 +232,7 @@ bool WindowsHost::ReadMayWait() const {
 std::optional<std::uint8_t> WindowsHost::ReadStdinByte() {
   ServiceControlEvents(nullptr);
   // Input that never runs dry never waits: the screen still follows it now and then.
-  if (throttle_.Due(vt::SteadyNow(), ReadMayWait())) Present();
+  if (throttle_.Due(hosting::SteadyNow(), ReadMayWait())) Present();
   for (;;) {
     // One byte at a time: the bytes after the program's last key are not its own.
     std::uint8_t byte = 0;

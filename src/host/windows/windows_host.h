@@ -11,10 +11,10 @@
 #include "host/windows/console_screen.h"
 #include "pc/host.h"
 #include "pc/video.h"
-#include "vt/bell_count.h"
-#include "vt/failed_output.h"
-#include "vt/frame_throttle.h"
-#include "vt/window_size.h"
+#include "hosting/bell_count.h"
+#include "hosting/failed_output.h"
+#include "hosting/frame_throttle.h"
+#include "hosting/window_size.h"
 
 namespace host {
 
@@ -76,15 +76,15 @@ class WindowsHost : public pc::Host {
   ConsoleScreen screen_;
   bool acquired_ = false;        // the earlier text scrolled up, the window the program's
   COORD origin_{};               // the buffer cell the machine's top-left is drawn in
-  vt::WindowSize window_{};
+  hosting::WindowSize window_{};
   bool resized_ = false;         // a WINDOW_BUFFER_SIZE_EVENT came
   int palette_loads_ = 0;        // of the machine's
-  vt::BellCount bells_;
+  hosting::BellCount bells_;
   std::optional<COORD> cursor_at_;           // where the console's cursor was put last
   std::optional<bool> cursor_shown_;
   bool finished_ = false;
-  vt::FrameThrottle throttle_;   // redirected input: when the screen is next brought up to date
-  vt::FailedOutput failed_output_;
+  hosting::FrameThrottle throttle_;   // redirected input: when the screen is next brought up to date
+  hosting::FailedOutput failed_output_;
 };
 
 }  // namespace host

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "vt/size_notice.h"
+#include "hosting/size_notice.h"
 
 namespace host {
 namespace {
@@ -88,9 +88,9 @@ TEST(ConsoleScreenTest, ASmallWindowShowsWhatFitsAndTheSizeNeededInItsLastRow) {
   EXPECT_EQ(screen.visible_rows(), 20);
   EXPECT_EQ(screen.visible_columns(), 60);
   EXPECT_EQ(screen.TakeChanges(), (std::vector<Rows>{{0, 20}}));
-  const std::string notice = vt::SizeNoticeText({60, 20});
+  const std::string notice = hosting::SizeNoticeText({60, 20});
   EXPECT_EQ(RowText(screen, 19, static_cast<int>(notice.size())), std::wstring(notice.begin(), notice.end()));
-  EXPECT_EQ(screen.cells()[19 * 80].Attributes, vt::kSizeNoticeAttribute);
+  EXPECT_EQ(screen.cells()[19 * 80].Attributes, hosting::kSizeNoticeAttribute);
   EXPECT_EQ(RowText(screen, 18, 1), L"x");
   EXPECT_FALSE(screen.cursor_shown());  // under the notice
   // The last frame goes without the notice: row 20 is the machine's again.

@@ -8,7 +8,7 @@
 
 #include "pc/code_page_437.h"
 
-namespace vt {
+namespace hosting {
 
 // Every glyph of code page 437 lies in the Basic Multilingual Plane: three bytes at most.
 struct Utf8Glyph {
@@ -50,4 +50,4 @@ constexpr std::array<Utf8Glyph, 256> MakeGlyphTable() {
 // Index: the character byte.
 inline constexpr std::array<Utf8Glyph, 256> kUtf8Glyphs = detail::MakeGlyphTable();
 
-}  // namespace vt
+}  // namespace hosting

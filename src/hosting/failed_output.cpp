@@ -1,10 +1,10 @@
-#include "vt/failed_output.h"
+#include "hosting/failed_output.h"
 
 #include <algorithm>
 
-#include "vt/glyphs.h"
+#include "hosting/glyphs.h"
 
-namespace vt {
+namespace hosting {
 
 void FailedOutput::Keep(std::span<const std::uint8_t> bytes) {
   const std::size_t room = kKeptMax - report_.size();
@@ -28,4 +28,4 @@ std::string FailedOutput::Utf8(bool keep_carriage_returns) const {
   return text;
 }
 
-}  // namespace vt
+}  // namespace hosting

@@ -1,4 +1,4 @@
-#include "vt/glyphs.h"
+#include "hosting/glyphs.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "pc/code_page_437.h"
 
-namespace vt {
+namespace hosting {
 namespace {
 
 TEST(GlyphTableTest, ControlBytesDrawAsThePcGlyphsAndNulAndFfAsBlanks) {
@@ -35,4 +35,4 @@ TEST(GlyphTableTest, EveryGlyphIsOneCodePointThatLeadsBackToItsByte) {
 }
 
 }  // namespace
-}  // namespace vt
+}  // namespace hosting

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-namespace vt {
+namespace hosting {
 
 class FailedOutput {
  public:
@@ -33,4 +33,4 @@ class FailedOutput {
   std::string report_;
 };
 
-}  // namespace vt
+}  // namespace hosting

@@ -8,27 +8,27 @@
 #include <optional>
 
 #include "pc/host.h"
-#include "vt/clock.h"
+#include "hosting/clock.h"
 
-namespace vt {
+namespace hosting {
 
 class KeyWait {
  public:
   // Long enough that an idle run wakes twice a second at most, short enough that
   // the program's own loop still comes round now and then.
-  static constexpr Time kIdle{500};
+  static constexpr Duration kIdle{500};
 
-  KeyWait(pc::Host::Wait wait, Time now) : wait_(wait), deadline_(now + kIdle) {}
+  KeyWait(pc::Host::Wait wait, Instant now) : wait_(wait), deadline_(now + kIdle) {}
 
   // Whether the host returns to the program: a key is in the buffer, the check
   // takes only what has arrived, or its bounded wait is over.
-  bool over(Time now, bool key_in_buffer) const {
+  bool over(Instant now, bool key_in_buffer) const {
     if (key_in_buffer || wait_ == pc::Host::Wait::kNo) return true;
     return wait_ == pc::Host::Wait::kBriefly && now >= deadline_;
   }
   // Until when the host may wait for input, given the time the core next needs
   // waking (nullopt: no time of its own); nullopt: until input comes.
-  std::optional<Time> until(std::optional<Time> wake) const {
+  std::optional<Instant> until(std::optional<Instant> wake) const {
     if (wait_ != pc::Host::Wait::kBriefly) return wake;
     return wake ? std::min(*wake, deadline_) : deadline_;
   }
@@ -38,14 +38,7 @@ class KeyWait {
 
  private:
   pc::Host::Wait wait_;
-  Time deadline_;
+  Instant deadline_;
 };
 
-// Milliseconds from `now` to `until`, rounded up, for a system call's timeout; 0
-// once it has passed, -1 for no limit.
-inline int TimeoutMs(std::optional<Time> until, Time now) {
-  if (!until) return -1;
-  return static_cast<int>(std::max<Time::rep>((*until - now).count(), 0));
-}
-
-}  // namespace vt
+}  // namespace hosting

@@ -1,10 +1,10 @@
-#include "vt/composed_screen.h"
+#include "hosting/composed_screen.h"
 
 #include <string>
 
-#include "vt/size_notice.h"
+#include "hosting/size_notice.h"
 
-namespace vt {
+namespace hosting {
 
 ComposedScreen ComposeScreen(const pc::Video& video, WindowSize window, bool with_notice) {
   ComposedScreen frame;
@@ -24,4 +24,4 @@ ComposedScreen ComposeScreen(const pc::Video& video, WindowSize window, bool wit
   return frame;
 }
 
-}  // namespace vt
+}  // namespace hosting

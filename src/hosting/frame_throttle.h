@@ -3,26 +3,26 @@
 // then, and always where the read may wait.
 #pragma once
 
-#include "vt/clock.h"
+#include "hosting/clock.h"
 
-namespace vt {
+namespace hosting {
 
 class FrameThrottle {
  public:
   // A person watching sees a screen at most this old; more often would cost a
   // frame's bytes for every few keys of a fast pipe.
-  static constexpr Time kInterval{50};
+  static constexpr Duration kInterval{50};
 
   // Whether to present before the next read; `read_may_wait`: the read may block
   // (or the host cannot tell), so what stands now is what a person sees meanwhile.
-  bool Due(Time now, bool read_may_wait) {
+  bool Due(Instant now, bool read_may_wait) {
     if (!read_may_wait && now < next_) return false;
     next_ = now + kInterval;
     return true;
   }
 
  private:
-  Time next_{Time::min()};
+  Instant next_{Instant::min()};
 };
 
-}  // namespace vt
+}  // namespace hosting

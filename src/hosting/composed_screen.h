@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "pc/video.h"
-#include "vt/window_size.h"
+#include "hosting/window_size.h"
 
-namespace vt {
+namespace hosting {
 
 // NUL and FFh show as blanks, as the PC's character generator draws them.
 constexpr bool IsBlank(std::uint8_t character) { return character == ' ' || character == 0x00 || character == 0xFF; }
@@ -37,4 +37,4 @@ struct ComposedScreen {
 // `with_notice`: false for the last frame, which leaves the screen to the shell.
 ComposedScreen ComposeScreen(const pc::Video& video, WindowSize window, bool with_notice = true);
 
-}  // namespace vt
+}  // namespace hosting

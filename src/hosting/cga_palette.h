@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-namespace vt {
+namespace hosting {
 
 // The best a terminal can show, worst first.
 enum class ColourMode { kStandard16, kPalette256, kTrueColour };
@@ -79,4 +79,4 @@ inline constexpr std::array<std::uint8_t, 16> kCgaPalette256 = [] {
   return entries;
 }();
 
-}  // namespace vt
+}  // namespace hosting

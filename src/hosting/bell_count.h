@@ -1,7 +1,7 @@
 // The console driver's BELs, each rung once, with the frame they came with.
 #pragma once
 
-namespace vt {
+namespace hosting {
 
 class BellCount {
  public:
@@ -17,4 +17,4 @@ class BellCount {
   int rung_ = 0;
 };
 
-}  // namespace vt
+}  // namespace hosting

@@ -3,7 +3,7 @@
 
 #include "pc/video.h"
 
-namespace vt {
+namespace hosting {
 
 struct WindowSize {
   int columns = pc::Video::kColumns;
@@ -11,4 +11,4 @@ struct WindowSize {
   friend bool operator==(const WindowSize&, const WindowSize&) = default;
 };
 
-}  // namespace vt
+}  // namespace hosting

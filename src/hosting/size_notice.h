@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "vt/window_size.h"
+#include "hosting/window_size.h"
 
-namespace vt {
+namespace hosting {
 
 inline constexpr WindowSize kSmallestWindow{pc::Video::kColumns, pc::Video::kRows - 1};  // row 25 may go
 inline constexpr std::uint8_t kSizeNoticeAttribute = 0x4F;  // bright white on red
@@ -19,4 +19,4 @@ constexpr bool TooSmall(WindowSize size) {
 // "Window 60 x 20 is too small: needs 80 x 24".
 std::string SizeNoticeText(WindowSize size);
 
-}  // namespace vt
+}  // namespace hosting
