@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string out;
   auto frame = [&] {
     out.clear();
-    presenter.Frame(video, out);
+    presenter.Draw(hosting::ComposeFrame(video, window), out);
     terminal.Feed(out);
   };
   frame();
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       default: {  // a stop: the terminal is given back, the shell writes, the run continues
         out.clear();
-        presenter.Leave(video, out);
+        presenter.Leave(hosting::ComposeFrame(video, window, false), hosting::CursorToLeave(video, window), out);
         terminal.Feed(out);
         CheckNoFault(terminal);
         Check(terminal.cursor_visible() && terminal.autowrap(), "the terminal not given back");

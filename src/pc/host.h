@@ -27,7 +27,7 @@
 //   - where the window is smaller than 80 x 24 (row 25 may go), what fits, and in
 //     its last row the size notice in bright white on red ("Window 60 x 20 is too
 //     small: needs 80 x 24"); the cursor only where it is visible and inside what
-//     is shown. The portable core composes this once (hosting/composed_screen.h) for every host.
+//     is shown. The portable core composes this once (hosting/frame.h) for every host.
 //
 // Bells. The console driver counts the BELs written to it (Machine::con.bells(),
 // which only grows); the screen itself shows nothing for them. The host keeps the

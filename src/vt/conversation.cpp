@@ -131,20 +131,28 @@ bool Conversation::CanDraw(hosting::Instant now) {
 
 void Conversation::Present(const pc::Screen& screen, hosting::Instant now) {
   Settle(now);
-  if (!screen.video().touched() && !presenter_.acquired()) return;  // the terminal is left alone
+  if (!gate_.open(screen)) return;  // the terminal is left alone
   if (!CanDraw(now)) return;
-  presenter_.Frame(screen.video(), outbox_);
-  if (presenter_.acquired()) outbox_.append(static_cast<std::size_t>(bells_.TakeDue(screen.bells())), '\a');
+  const hosting::Frame frame = *gate_.Take(screen, presenter_.size());
+  presenter_.Draw(frame, outbox_);
+  outbox_.append(static_cast<std::size_t>(frame.bells), '\a');
   // Only once the screen is the program's, and only when keys come from the terminal,
   // so that every answer is read back before the shell could see it.
-  if (!first_asked_ && keys_from_terminal_ && presenter_.acquired() && !ending_) AskFirstQuestions(now);
+  if (!first_asked_ && keys_from_terminal_ && !ending_) AskFirstQuestions(now);
 }
 
-void Conversation::Stopped(const pc::Screen& screen) {
+// The last frame without the size notice, and the terminal the shell's again.
+void Conversation::GiveTerminalBack(const pc::Screen& screen) {
   if (kitty_pushed_) outbox_ += kKittyPop;
   kitty_pushed_ = false;
-  if (!held_back()) presenter_.Leave(screen.video(), outbox_);
+  if (held_back()) return;
+  const std::optional<hosting::Frame> frame = gate_.Take(screen, presenter_.size(), /*with_notice=*/false);
+  if (!frame) return;
+  presenter_.Leave(*frame, hosting::CursorToLeave(screen.video(), presenter_.size()), outbox_);
+  outbox_.append(static_cast<std::size_t>(frame->bells), '\a');
 }
+
+void Conversation::Stopped(const pc::Screen& screen) { GiveTerminalBack(screen); }
 
 void Conversation::Continued(hosting::WindowSize size) {
   if (kitty_) PushKeyboardMode();
@@ -158,14 +166,7 @@ void Conversation::Ending(hosting::Instant now) {
   ending_ = true;
 }
 
-void Conversation::Leave(const pc::Screen& screen) {
-  if (kitty_pushed_) outbox_ += kKittyPop;
-  kitty_pushed_ = false;
-  if (held_back()) return;
-  const bool drawn = presenter_.acquired() || screen.video().touched();
-  presenter_.Leave(screen.video(), outbox_);
-  if (drawn) outbox_.append(static_cast<std::size_t>(bells_.TakeDue(screen.bells())), '\a');
-}
+void Conversation::Leave(const pc::Screen& screen) { GiveTerminalBack(screen); }
 
 std::optional<pc::KeyEvent> Conversation::TakeKey() {
   if (keys_.empty()) return std::nullopt;

@@ -31,8 +31,8 @@
 
 #include "pc/host.h"
 #include "pc/keyboard.h"
-#include "hosting/bell_count.h"
 #include "hosting/clock.h"
+#include "hosting/frame_gate.h"
 #include "vt/key_decoder.h"
 #include "vt/presenter.h"
 #include "vt/terminal_survey.h"
@@ -124,13 +124,14 @@ class Conversation {
   void Settle(hosting::Instant now);
   bool CanDraw(hosting::Instant now);
   void PushKeyboardMode();
+  void GiveTerminalBack(const pc::Screen& screen);
 
   const bool keys_from_terminal_;
   const bool named_dumb_;               // TERM says it shows nothing of ours
   TerminalSurvey survey_;
   Presenter presenter_;
   KeyDecoder decoder_;
-  hosting::BellCount bells_;
+  hosting::FrameGate gate_;
   hosting::Instant clock_;                          // up to here the decoder has been told the time
   std::optional<hosting::Instant> first_asked_;     // when the first questions went out
   std::optional<hosting::Instant> round_asked_;     // when the latest round went out

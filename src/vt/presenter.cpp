@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "vt/cursor_motion.h"
-#include "hosting/composed_screen.h"
 #include "hosting/glyphs.h"
 
 namespace vt {
@@ -17,7 +16,6 @@ constexpr std::string_view kAutowrapOn = "\x1b[?7h";
 constexpr std::string_view kCursorHidden = "\x1b[?25l";
 constexpr std::string_view kCursorShown = "\x1b[?25h";
 
-static_assert(hosting::kUtf8Glyphs[0x00].view() == " " && hosting::kUtf8Glyphs[0xFF].view() == " ", "NUL and 0xFF draw as spaces");
 }  // namespace
 
 int Presenter::visible_rows() const { return hosting::VisibleRows(size_); }
@@ -45,11 +43,10 @@ void Presenter::SetBackgroundErase(bool erases_in_pen) {
   Repaint();
 }
 
-void Presenter::Want(const pc::Video& video, bool notice) {
-  const hosting::ComposedScreen frame = hosting::ComposeScreen(video, size_, notice);
+void Presenter::Want(const hosting::Frame& frame) {
   notice_ = frame.notice;
   wanted_ = frame.cells;
-  cursor_wanted_ = frame.cursor_shown ? std::optional<pc::Position>(frame.cursor) : std::nullopt;
+  cursor_wanted_ = frame.cursor ? std::optional<pc::Position>(frame.cursor->at) : std::nullopt;
   for (int at = 0; at < kCells; ++at) wanted_looks_[at] = LookOf(wanted_[at]);
 }
 
@@ -246,8 +243,8 @@ void Presenter::PlaceCursor(std::string& out) {
   ShowCursor(cursor_wanted_.has_value(), out);
 }
 
-void Presenter::Compose(const pc::Video& video, bool notice, std::string& out) {
-  Want(video, notice);
+void Presenter::Compose(const hosting::Frame& frame, std::string& out) {
+  Want(frame);
   if (!acquired_) Acquire(out);
   if (clear_pending_) ClearWindow(out);
   if (background_erase_)
@@ -256,23 +253,20 @@ void Presenter::Compose(const pc::Video& video, bool notice, std::string& out) {
   PlaceCursor(out);
 }
 
-void Presenter::Frame(const pc::Video& video, std::string& out) {
-  if (!acquired_ && !video.touched()) return;
-  std::string frame;
-  frame.reserve(4096);  // a whole screen's worth, as a rule
-  Compose(video, /*notice=*/true, frame);
-  if (frame.empty()) return;
+void Presenter::Draw(const hosting::Frame& frame, std::string& out) {
+  std::string bytes;
+  bytes.reserve(4096);  // a whole screen's worth, as a rule
+  Compose(frame, bytes);
+  if (bytes.empty()) return;
   if (wraps()) out += kBeginUpdate;
-  out += frame;
+  out += bytes;
   if (wraps()) out += kEndUpdate;
 }
 
-void Presenter::Leave(const pc::Video& video, std::string& out) {
-  if (!acquired_ && !video.touched()) return;
+void Presenter::Leave(const hosting::Frame& frame, pc::Position cursor, std::string& out) {
   if (wraps()) out += kBeginUpdate;
-  Compose(video, /*notice=*/false, out);
-  const pc::Position at = video.cursor();
-  AppendCursorMove(cursor_, {std::min(at.row, visible_rows() - 1), std::min(at.column, visible_columns() - 1)}, out);
+  Compose(frame, out);
+  AppendCursorMove(cursor_, cursor, out);
   cursor_.reset();
   ShowCursor(true, out);
   out += kAutowrapOn;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "hosting/cga_palette.h"
+#include "hosting/frame.h"
 #include "vt/scroll_finder.h"
 #include "hosting/size_notice.h"
 #include "vt/terminal_pen.h"
@@ -46,15 +47,16 @@ class Presenter {
   // is erased or scrolled: every blank is written as a space. A change repaints.
   void SetBackgroundErase(bool erases_in_pen);
 
-  // Appends the bytes that make the terminal show `video`, nothing when it already
-  // does. Before the program has drawn anything at all, nothing is sent; the first
-  // frame first moves what the terminal showed up into its scrollback.
-  void Frame(const pc::Video& video, std::string& out);
-  // Appends the bytes that give the terminal back after a last frame without the
-  // size notice: the cursor shown at the machine's cursor, autowrap on, the pen
-  // plain (SGR 0), so that the shell writes in the user's colours again. Nothing when
-  // nothing was ever drawn.
-  void Leave(const pc::Video& video, std::string& out);
+  // Appends the bytes that make the terminal show `frame`, composed for size(),
+  // nothing when it already does. The first frame first moves what the terminal
+  // showed up into its scrollback.
+  void Draw(const hosting::Frame& frame, std::string& out);
+  // Appends the bytes of a last frame (composed without the size notice) and those
+  // that give the terminal back: the cursor shown at `cursor`, autowrap on, the pen
+  // plain (SGR 0), so that the shell writes in the user's colours again.
+  void Leave(const hosting::Frame& frame, pc::Position cursor, std::string& out);
+
+  hosting::WindowSize size() const { return size_; }
 
   // Whether the terminal is in the run's modes (autowrap off) right now.
   bool acquired() const { return acquired_; }
@@ -73,7 +75,7 @@ class Presenter {
   int visible_rows() const;
   int visible_columns() const;
   bool fits_screen() const;
-  void Want(const pc::Video& video, bool notice);
+  void Want(const hosting::Frame& frame);
   bool RowShown(int row, int shown_row) const;
   Look Blank() const;
   void PrepareBlanks(int top, int bottom, std::string& out);
@@ -90,7 +92,7 @@ class Presenter {
   void DrawCell(int row, int column, std::string& out);
   void PlaceCursor(std::string& out);
   void ShowCursor(bool shown, std::string& out);
-  void Compose(const pc::Video& video, bool notice, std::string& out);
+  void Compose(const hosting::Frame& frame, std::string& out);
   bool wraps() const { return synchronized_ != false; }
 
   TerminalPen pen_;

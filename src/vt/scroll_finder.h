@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "pc/video.h"
-#include "hosting/composed_screen.h"
+#include "hosting/frame.h"
 
 namespace vt {
 

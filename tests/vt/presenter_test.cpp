@@ -83,8 +83,15 @@ class PresenterTest : public ::testing::TestWithParam<hosting::ColourMode> {
   }
   std::string Frame() {
     std::string out;
-    presenter_.Frame(video_, out);
+    presenter_.Draw(hosting::ComposeFrame(video_, presenter_.size()), out);
     terminal_.Feed(out);
+    return out;
+  }
+  // The last frame and the bytes that give the terminal back.
+  std::string Leave() {
+    std::string out;
+    presenter_.Leave(hosting::ComposeFrame(video_, presenter_.size(), /*with_notice=*/false),
+                     hosting::CursorToLeave(video_, presenter_.size()), out);
     return out;
   }
   void Fill(pc::Cell cell) {
@@ -105,14 +112,6 @@ class PresenterTest : public ::testing::TestWithParam<hosting::ColourMode> {
   int start_glyphs_ = 0;  // the shell's text, drawn before the program starts
   Presenter presenter_{GetParam(), {}};
 };
-
-TEST_P(PresenterTest, NothingIsSentBeforeTheProgramDraws) {
-  Start({80, 25});
-  EXPECT_EQ(Frame(), "");
-  std::string out;
-  presenter_.Leave(video_, out);
-  EXPECT_EQ(out, "");
-}
 
 TEST_P(PresenterTest, TheFirstFrameScrollsTheOldTextAwayAndDrawsTheScreen) {
   Start({90, 30});
@@ -423,9 +422,7 @@ TEST_P(PresenterTest, InAOneCellWindowTheLastFrameReplacesTheNotice) {
   video_.at(0, 0) = {'Q', 0x07};
   Frame();
   ASSERT_EQ(terminal_.RowText(0), "W");
-  std::string out;
-  presenter_.Leave(video_, out);
-  terminal_.Feed(out);
+  terminal_.Feed(Leave());
   EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 1, 1), "");
   EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
 }
@@ -437,9 +434,7 @@ TEST_P(PresenterTest, LeavingShowsTheCursorAtItsCellTurnsAutowrapOnAndGivesThePe
   Frame();
   video_.SetCursorPosition({19, 0});
   video_.SetCursorShape({6, 7});
-  std::string out;
-  presenter_.Leave(video_, out);
-  terminal_.Feed(out);
+  terminal_.Feed(Leave());
   EXPECT_EQ(terminal_.cursor_row(), 19);
   EXPECT_EQ(terminal_.cursor_column(), 0);
   EXPECT_TRUE(terminal_.cursor_visible());
@@ -453,9 +448,7 @@ TEST_P(PresenterTest, AfterLeavingTheNextFrameStartsOverAndRepaintsEverything) {
   Start({80, 25});
   video_.at(3, 3) = {'Q', 0x0F};
   Frame();
-  std::string out;
-  presenter_.Leave(video_, out);
-  terminal_.Feed(out);
+  terminal_.Feed(Leave());
   terminal_.Feed("\x1b[?7l\x1b[44m\r\n[1]+  Stopped   qvxnfo\r\n$ fg\r\n\x1b[?7h");
   const int scrolled = terminal_.lines_scrolled_off();
   Frame();

@@ -180,8 +180,8 @@ TEST(ScrollFinderTest, AScrollFoundIsOneATerminalCanDo) {
 TEST(ScrollFinderTest, CommonestBlankCountsTheBlanksOfTheRowsAndColumnsGiven) {
   Grid grid({'x', 0x07});
   for (int column = 0; column < 10; ++column) grid.Put(2, column, {' ', 0x1F});
-  for (int column = 10; column < 14; ++column) grid.Put(2, column, {0x00, 0x17});  // NUL and FFh are blanks
-  for (int column = 14; column < 16; ++column) grid.Put(3, column, {0xFF, 0x9E});  // blink is no background
+  for (int column = 10; column < 14; ++column) grid.Put(2, column, {' ', 0x17});  // a blank's foreground is no matter
+  for (int column = 14; column < 16; ++column) grid.Put(3, column, {' ', 0x9E});  // blink is no background
   for (int column = 20; column < 40; ++column) grid.Put(4, column, {' ', 0x40});
   for (int column = 50; column < 80; ++column) grid.Put(3, column, {' ', 0x20});   // right of the window
   const struct {

@@ -25,15 +25,18 @@ WebHost::WebHost() {
 void WebHost::Attach(const pc::Screen& screen) {
   screen_.emplace(screen);
   decoder_ = vt::KeyDecoder();  // each run starts with nothing half-typed
-  bells_ = hosting::BellCount();
+  gate_ = hosting::FrameGate();
 }
 
+// The canvas is the whole screen: no window to fit, no notice.
 void WebHost::Present() {
   if (!screen_) return;
+  const std::optional<hosting::Frame> frame = gate_.Take(*screen_, hosting::WindowSize{}, /*with_notice=*/false);
+  if (!frame) return;
   const pc::Video& video = screen_->video();
-  web_present(&video.cells()[0].character, video.cursor().row, video.cursor().column, video.cursor_shape().start,
+  web_present(&frame->cells[0].character, video.cursor().row, video.cursor().column, video.cursor_shape().start,
               video.cursor_shape().end);
-  if (const int due = bells_.TakeDue(screen_->bells()); due > 0) web_ring_bell(due);
+  if (frame->bells > 0) web_ring_bell(frame->bells);
 }
 
 // The page hands over one key's whole sequence at a time, so nothing is left for

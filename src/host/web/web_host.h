@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "pc/host.h"
-#include "hosting/bell_count.h"
+#include "hosting/frame_gate.h"
 #include "vt/key_decoder.h"
 
 namespace host {
@@ -38,7 +38,7 @@ class WebHost : public pc::Host {
 
   std::optional<pc::Screen> screen_;
   vt::KeyDecoder decoder_;
-  hosting::BellCount bells_;  // of this run's console's BELs
+  hosting::FrameGate gate_;  // of this run
 };
 
 }  // namespace host

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "pc/code_page_437.h"
-#include "hosting/composed_screen.h"
 
 namespace host {
 
@@ -17,8 +16,7 @@ bool SameCell(const CHAR_INFO& a, const CHAR_INFO& b) {
 
 CHAR_INFO ConsoleCellOf(pc::Cell cell) {
   CHAR_INFO out{};
-  const char32_t glyph = hosting::IsBlank(cell.character) ? U' ' : pc::kCp437Glyphs[cell.character];
-  out.Char.UnicodeChar = static_cast<WCHAR>(glyph);  // every CP437 glyph is in the BMP
+  out.Char.UnicodeChar = static_cast<WCHAR>(pc::kCp437Glyphs[cell.character]);  // every CP437 glyph is in the BMP
   out.Attributes = static_cast<WORD>(cell.attribute & kColourBits);
   return out;
 }
@@ -31,10 +29,8 @@ void ConsoleScreen::Resize(hosting::WindowSize window) {
 int ConsoleScreen::visible_rows() const { return hosting::VisibleRows(window_); }
 int ConsoleScreen::visible_columns() const { return hosting::VisibleColumns(window_); }
 
-void ConsoleScreen::Compose(const pc::Video& video, bool notice) {
-  const hosting::ComposedScreen screen = hosting::ComposeScreen(video, window_, notice);
-  std::transform(screen.cells.begin(), screen.cells.end(), composed_.begin(), ConsoleCellOf);
-  cursor_shown_ = screen.cursor_shown;
+void ConsoleScreen::Compose(const hosting::Frame& frame) {
+  std::transform(frame.cells.begin(), frame.cells.end(), composed_.begin(), ConsoleCellOf);
 }
 
 bool ConsoleScreen::RowShown(int row) const {

@@ -1,14 +1,15 @@
 // The machine's 80 x 25 cells as the Windows console holds them, at the top-left of
-// its window: what each cell of the composed screen (hosting/composed_screen.h) becomes,
-// and which rows differ from what the console shows.
+// its window: what each cell of a frame (hosting/frame.h) becomes, and which rows
+// differ from what the console shows.
 #pragma once
 
 #include <array>
 #include <vector>
 #include <windows.h>
 
-#include "pc/video.h"
+#include "hosting/frame.h"
 #include "hosting/window_size.h"
+#include "pc/video.h"
 
 namespace host {
 
@@ -32,9 +33,8 @@ class ConsoleScreen {
   void Resize(hosting::WindowSize window);
   void Forget() { known_ = false; }
 
-  // Composes `video` as the console is to show it, with the size notice in the
-  // window's last row when `notice` and the window is too small.
-  void Compose(const pc::Video& video, bool notice);
+  // The frame the console is to show, composed for the window.
+  void Compose(const hosting::Frame& frame);
   // The runs of composed rows that the console does not show yet; from now on they
   // count as shown.
   std::vector<Rows> TakeChanges();
@@ -43,16 +43,12 @@ class ConsoleScreen {
   const CHAR_INFO* cells() const { return composed_.data(); }
   int visible_rows() const;
   int visible_columns() const;
-  // Whether the composed screen shows the machine's cursor: visible, and inside what
-  // is drawn above any notice.
-  bool cursor_shown() const { return cursor_shown_; }
 
  private:
   static constexpr int kCells = pc::Video::kColumns * pc::Video::kRows;
   bool RowShown(int row) const;
 
   hosting::WindowSize window_;
-  bool cursor_shown_ = false;
   bool known_ = false;  // shown_ is what the console shows
   std::array<CHAR_INFO, kCells> composed_{};
   std::array<CHAR_INFO, kCells> shown_{};

@@ -14,8 +14,6 @@
 namespace host {
 
 namespace {
-constexpr int kScanLinesPerCell = 8;  // of the colour text mode's character cell
-
 bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
   return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetFileType(handle) == FILE_TYPE_CHAR &&
@@ -37,10 +35,9 @@ Palette CgaPalette() {
 }
 
 // The part of the cell the cursor block fills, as the console counts it (1 to 100).
-DWORD CursorSize(pc::CursorShape shape) {
-  const int start = shape.start & 0x1F, end = shape.end & 0x1F;
-  if (end < start) return 100;
-  return static_cast<DWORD>(std::clamp((end - start + 1) * 100 / kScanLinesPerCell, 1, 100));
+DWORD CursorSize(const hosting::ShownCursor& cursor) {
+  const int lines = cursor.bottom_line - cursor.top_line + 1;
+  return static_cast<DWORD>(std::clamp(lines * 100 / hosting::ShownCursor::kScanLines, 1, 100));
 }
 
 
@@ -104,7 +101,7 @@ void WindowsHost::Acquire() {
   GetConsoleScreenBufferInfo(output_, &info);
   TakeWindow(info);
   cursor_at_.reset();
-  cursor_shown_.reset();
+  cursor_look_.reset();
   acquired_ = true;
 }
 
@@ -146,35 +143,36 @@ void WindowsHost::Draw() {
   }
 }
 
-void WindowsHost::PlaceCursor(const pc::Video& video, bool shown) {
-  if (shown) {
-    const COORD at{static_cast<SHORT>(origin_.X + video.cursor().column), static_cast<SHORT>(origin_.Y + video.cursor().row)};
+void WindowsHost::PlaceCursor(const std::optional<hosting::ShownCursor>& cursor) {
+  if (cursor) {
+    const COORD at{static_cast<SHORT>(origin_.X + cursor->at.column), static_cast<SHORT>(origin_.Y + cursor->at.row)};
     if (!cursor_at_ || cursor_at_->X != at.X || cursor_at_->Y != at.Y) SetConsoleCursorPosition(output_, at);
     cursor_at_ = at;
   }
-  if (cursor_shown_ == shown) return;
-  const CONSOLE_CURSOR_INFO look{CursorSize(video.cursor_shape()), shown ? TRUE : FALSE};
+  // A hidden cursor keeps the size it had: only its visibility changes.
+  const DWORD size = cursor ? CursorSize(*cursor) : (cursor_look_ ? cursor_look_->dwSize : 100);
+  const CONSOLE_CURSOR_INFO look{size, cursor ? TRUE : FALSE};
+  if (cursor_look_ && cursor_look_->dwSize == look.dwSize && cursor_look_->bVisible == look.bVisible) return;
   SetConsoleCursorInfo(output_, &look);
-  cursor_shown_ = shown;
+  cursor_look_ = look;
 }
 
-void WindowsHost::RingBells() {
-  const int due = bells_.TakeDue(screen_source_->bells());
-  if (due > 0) WriteControls(std::wstring(static_cast<std::size_t>(due), L'\a'));
+void WindowsHost::RingBells(int count) {
+  if (count > 0) WriteControls(std::wstring(static_cast<std::size_t>(count), L'\a'));
 }
 
 void WindowsHost::Present(bool notice) {
   if (!screen_usable_ || !screen_source_) return;
-  const pc::Video& video = screen_source_->video();
-  if (!acquired_ && !video.touched()) return;  // the console is left alone
+  if (!gate_.open(*screen_source_)) return;  // the console is left alone
   if (!acquired_) Acquire();
   else FollowWindow();
   if (!screen_usable_) return;
-  LoadPalette(video);
-  screen_.Compose(video, notice);
+  LoadPalette(screen_source_->video());
+  const hosting::Frame frame = *gate_.Take(*screen_source_, window_, notice);
+  screen_.Compose(frame);
   Draw();
-  PlaceCursor(video, screen_.cursor_shown());
-  RingBells();
+  PlaceCursor(frame.cursor);
+  RingBells(frame.bells);
 }
 
 void WindowsHost::ReadKeys(pc::Keyboard& keyboard) {
@@ -277,9 +275,8 @@ void WindowsHost::Finish() {
   Present(/*notice=*/false);
   if (screen_usable_ && acquired_) {
     // The shell goes on where the machine's cursor is, inside the window.
-    const pc::Position at = screen_source_->video().cursor();
-    SetConsoleCursorPosition(output_, {static_cast<SHORT>(origin_.X + std::min(at.column, window_.columns - 1)),
-                                       static_cast<SHORT>(origin_.Y + std::min(at.row, window_.rows - 1))});
+    const pc::Position at = hosting::CursorToLeave(screen_source_->video(), window_);
+    SetConsoleCursorPosition(output_, {static_cast<SHORT>(origin_.X + at.column), static_cast<SHORT>(origin_.Y + at.row)});
   }
   modes_.GiveBack();
   control_events::GivenBack();

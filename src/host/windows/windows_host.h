@@ -11,8 +11,8 @@
 #include "host/windows/console_screen.h"
 #include "pc/host.h"
 #include "pc/video.h"
-#include "hosting/bell_count.h"
 #include "hosting/failed_output.h"
+#include "hosting/frame_gate.h"
 #include "hosting/frame_throttle.h"
 #include "hosting/window_size.h"
 
@@ -54,9 +54,9 @@ class WindowsHost : public pc::Host {
   void FollowWindow();
   void TakeWindow(const CONSOLE_SCREEN_BUFFER_INFO& info);
   void Draw();
-  void PlaceCursor(const pc::Video& video, bool shown);
+  void PlaceCursor(const std::optional<hosting::ShownCursor>& cursor);
   void LoadPalette(const pc::Video& video);
-  void RingBells();
+  void RingBells(int count);
   void WriteControls(const std::wstring& controls);
   void ReadKeys(pc::Keyboard& keyboard);
   void ServiceControlEvents(pc::Keyboard* keyboard);
@@ -79,9 +79,9 @@ class WindowsHost : public pc::Host {
   hosting::WindowSize window_{};
   bool resized_ = false;         // a WINDOW_BUFFER_SIZE_EVENT came
   int palette_loads_ = 0;        // of the machine's
-  hosting::BellCount bells_;
+  hosting::FrameGate gate_;
   std::optional<COORD> cursor_at_;           // where the console's cursor was put last
-  std::optional<bool> cursor_shown_;
+  std::optional<CONSOLE_CURSOR_INFO> cursor_look_;  // as it was set last
   bool finished_ = false;
   hosting::FrameThrottle throttle_;   // redirected input: when the screen is next brought up to date
   hosting::FailedOutput failed_output_;

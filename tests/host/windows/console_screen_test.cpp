@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "hosting/frame.h"
 #include "hosting/size_notice.h"
 
 namespace host {
@@ -40,78 +41,53 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"box_corner", {0xC9, 0x0F}, L'\u2554', 0x0F},
         CellCase{"smiley", {0x01, 0x07}, L'\u263A', 0x07},
         CellCase{"house", {0x7F, 0x07}, L'\u2302', 0x07},
-        CellCase{"nul_is_blank", {0x00, 0x17}, L' ', 0x17},
-        CellCase{"ff_is_blank", {0xFF, 0x07}, L' ', 0x07},
         // Blink is not the console's background intensity: the cell shows steadily.
         CellCase{"blink_dropped", {'*', 0x8E}, L'*', 0x0E}),
     [](const testing::TestParamInfo<CellCase>& info) { return info.param.name; });
 
-std::wstring RowText(const ConsoleScreen& screen, int row, int columns) {
-  std::wstring text;
-  for (int column = 0; column < columns; ++column) text += screen.cells()[row * pc::Video::kColumns + column].Char.UnicodeChar;
-  return text;
+// The console's cells of `video` in a window of `window`, as the host composes them.
+void Compose(ConsoleScreen& screen, const pc::Video& video, hosting::WindowSize window = {80, 25}) {
+  screen.Compose(hosting::ComposeFrame(video, window));
 }
 
 TEST(ConsoleScreenTest, DrawsEveryRowFirstThenOnlyTheRowsThatChanged) {
   pc::Video video;
   ConsoleScreen screen({80, 25});
-  screen.Compose(video, true);
+  Compose(screen, video);
   EXPECT_EQ(screen.TakeChanges(), (std::vector<Rows>{{0, 25}}));
-  screen.Compose(video, true);
+  Compose(screen, video);
   EXPECT_TRUE(screen.TakeChanges().empty());
   video.at(3, 10) = {'a', 0x07};
   video.at(4, 0) = {' ', 0x70};
   video.at(20, 79) = {'b', 0x07};
-  screen.Compose(video, true);
+  Compose(screen, video);
   EXPECT_EQ(screen.TakeChanges(), (std::vector<Rows>{{3, 2}, {20, 1}}));
 }
 
 TEST(ConsoleScreenTest, AResizeOrAForgottenConsoleDrawsEverythingAnew) {
   pc::Video video;
   ConsoleScreen screen({80, 25});
-  screen.Compose(video, true);
+  Compose(screen, video);
   screen.TakeChanges();
   screen.Resize({100, 40});
-  screen.Compose(video, true);
+  Compose(screen, video, {100, 40});
   EXPECT_EQ(screen.TakeChanges(), (std::vector<Rows>{{0, 25}}));
   screen.Forget();
-  screen.Compose(video, true);
+  Compose(screen, video, {100, 40});
   EXPECT_EQ(screen.TakeChanges(), (std::vector<Rows>{{0, 25}}));
 }
 
-TEST(ConsoleScreenTest, ASmallWindowShowsWhatFitsAndTheSizeNeededInItsLastRow) {
+TEST(ConsoleScreenTest, ASmallWindowDrawsOnlyTheRowsAndColumnsItShows) {
   pc::Video video;
-  video.at(18, 0) = {'x', 0x07};
-  video.SetCursorPosition({19, 5});
   ConsoleScreen screen({60, 20});
-  screen.Compose(video, true);
+  Compose(screen, video, {60, 20});
   EXPECT_EQ(screen.visible_rows(), 20);
   EXPECT_EQ(screen.visible_columns(), 60);
   EXPECT_EQ(screen.TakeChanges(), (std::vector<Rows>{{0, 20}}));
-  const std::string notice = hosting::SizeNoticeText({60, 20});
-  EXPECT_EQ(RowText(screen, 19, static_cast<int>(notice.size())), std::wstring(notice.begin(), notice.end()));
   EXPECT_EQ(screen.cells()[19 * 80].Attributes, hosting::kSizeNoticeAttribute);
-  EXPECT_EQ(RowText(screen, 18, 1), L"x");
-  EXPECT_FALSE(screen.cursor_shown());  // under the notice
   // The last frame goes without the notice: row 20 is the machine's again.
-  screen.Compose(video, false);
+  screen.Compose(hosting::ComposeFrame(video, {60, 20}, /*with_notice=*/false));
   EXPECT_EQ(screen.TakeChanges(), (std::vector<Rows>{{19, 1}}));
-  EXPECT_TRUE(screen.cursor_shown());
-}
-
-TEST(ConsoleScreenTest, TheCursorShowsOnlyWhereTheMachineShowsItInsideTheWindow) {
-  pc::Video video;
-  ConsoleScreen screen({80, 25});
-  video.SetCursorPosition({24, 79});
-  screen.Compose(video, true);
-  EXPECT_TRUE(screen.cursor_shown());
-  video.SetCursorShape({0x20, 0x07});
-  screen.Compose(video, true);
-  EXPECT_FALSE(screen.cursor_shown());
-  video.SetCursorShape({6, 7});
-  screen.Resize({80, 24});  // row 25 may go: the screen fits without a notice, its cursor does not
-  screen.Compose(video, true);
-  EXPECT_FALSE(screen.cursor_shown());
 }
 
 }  // namespace
