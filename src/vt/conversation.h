@@ -44,10 +44,6 @@ class Conversation {
  public:
   static constexpr hosting::Duration kFirstAnswerWithin{2000};
   static constexpr hosting::Duration kAnswerSlack{250};
-  // Where the program does not read the terminal because a write to its redirected
-  // output has taken nothing for this long, the terminal's Ctrl+C is the way out: a
-  // pipe that a reader empties now and then never keeps a write waiting this long.
-  static constexpr hosting::Duration kOutputStuck{1000};
   // How long the terminal may take none of the bytes that give it back before they
   // are dropped: a terminal that stopped reading keeps no run from ending.
   static constexpr hosting::Duration kGiveBackPatience{400};

@@ -1,19 +1,25 @@
 // qvxnfo: the program, on its machine, on this computer.
 #include <new>
+#include <optional>
 #include <string_view>
 #include <unistd.h>
 
 #include "app/program.h"
 #include "host/posix/memory_reserve.h"
-#include "host/posix/posix_host.h"
+#include "host/posix/posix_port.h"
 #include "host/posix/signals.h"
 #include "host/posix/standard_descriptors.h"
+#include "hosting/loop.h"
 #include "pc/machine.h"
+#include "vt/terminal_display.h"
 
 namespace {
 
 int Run() {
-  host::PosixHost host;
+  host::PosixPort port;
+  std::optional<vt::TerminalDisplay> terminal;
+  if (port.terminal_open()) terminal.emplace(port, port.found(), port.Now());
+  hosting::Loop host(port, terminal ? &*terminal : nullptr, port.stdin_is_terminal(), port.stdout_is_terminal());
   pc::Machine machine(host);
   try {
     const int exit_code = app::RunQvxnfo(machine);

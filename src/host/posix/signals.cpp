@@ -208,7 +208,7 @@ bool WaitReadable(int fd, int timeout_ms) {
 }
 
 bool WaitReady(std::span<pollfd> fds, int timeout_ms) {
-  std::array<pollfd, 3> all{};
+  std::array<pollfd, 4> all{};
   const std::size_t count = std::min(fds.size(), all.size() - 1);
   std::copy_n(fds.begin(), count, all.begin());
   all[count] = {wake_pipe[0], POLLIN, 0};

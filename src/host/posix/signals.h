@@ -40,7 +40,7 @@ bool Interrupting();
 // Waits for `fd` to be readable for at most `timeout_ms` (-1: no limit). False on
 // the timeout and when a signal came first (then Take has something).
 bool WaitReadable(int fd, int timeout_ms);
-// The same for any of `fds` (at most two, POLLIN or POLLOUT each, as PollBySelect
+// The same for any of `fds` (at most three, POLLIN or POLLOUT each, as PollBySelect
 // takes them), their revents filled.
 bool WaitReady(std::span<pollfd> fds, int timeout_ms);
 
