@@ -1,44 +1,30 @@
-// The conversation with a terminal that answers over a link of any delay, its answers
-// cut anywhere and the pieces spread over any times within the bound the core keeps,
-// doubled or not (a copy not cut right after an ESC), with the core woken at the times it asks for and at random ones:
-// no byte of a well-formed answer ever becomes a key, nothing is still awaited once
-// the end is over, and nothing is asked once the end has begun.
+// The loop that ships, on a terminal's display, over a simulated link of any delay
+// to a recorded terminal whose answers are cut anywhere and the pieces spread within
+// the bound the core keeps, doubled or not (a copy not cut right after an ESC), with
+// the program looking for keys in any of the ways it does: no byte of a well-formed
+// answer ever becomes a key, nothing is still awaited once the end is over, and
+// nothing is asked once the end has begun.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "pc/console_driver.h"
-#include "pc/video.h"
-#include "vt/conversation.h"
+#include "support/loop_run.h"
+#include "support/recorded_terminals.h"
+#include "vt/terminal_survey.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using hosting::Duration;
-using Time = hosting::Instant;
-
-struct Answers {
-  std::string_view term;
-  std::string_view first;    // to the first questions
-  std::string_view colours;  // to the colour questions
-};
-
-// As the terminals of the survey's table answer.
-constexpr std::array<Answers, 4> kTerminals = {{
-    {"xterm", "\x1b[>41;379;0c\x1b[?2026;0$y\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
-     "\x1bP1$r0;38:2::55:115:195m\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"},
-    {"xterm-kitty", "\x1b[>1;4000;0c\x1b[?2026;2$y\x1b[?0u\x1b[?62;22c", ""},
-    {"xterm-256color", "\x1b[>65;7600;1c\x1b[?2026;2$y\x1b[?65;1;9c", ""},
-    {"mlterm", "\x1b[>24;279;0c\x1b[?2026;0$y\x1b[?63;1;2;3;4;6;7;15;18;22;29c",
-     "\x1bP1$r0m\x1b\\\x1bP1+r636F6C6F7273=323536\x1b\\\x1b[?63;1;2;3;4;6;7;15;18;22;29c"},
-}};
+using testing_support::Duration;
+using testing_support::kRecordedTerminals;
+using testing_support::LinkShape;
+using testing_support::LoopRun;
 
 void Check(bool ok, const char* what) {
   if (ok) return;
@@ -46,105 +32,63 @@ void Check(bool ok, const char* what) {
   std::abort();
 }
 
-class Link {
- public:
-  explicit Link(FuzzedDataProvider& input) : input_(input) {}
+// A cut right after an ESC, or an ESC P, of either answer: a copy cut there reads as
+// keys once all else is in (see the bounds in vt/conversation.h).
+bool CutAfterAnIntroducer(std::string_view answer, std::size_t cut) {
+  if (cut == 0 || cut >= answer.size()) return false;
+  if (answer[cut - 1] == '\x1b') return true;
+  return cut >= 2 && answer[cut - 2] == '\x1b' && answer[cut - 1] == 'P';
+}
 
-  // The answers to a round asked at `at`, `copies` times: they arrive after the
-  // link's delay, cut in pieces, and all of them, copies included, inside the slack
-  // the core grants a round beyond its round trip.
-  void Answer(std::string_view answer, Time at, int copies) {
-    if (delay_ < 0ms) delay_ = Duration{input_.ConsumeIntegralInRange(0, 1000)};
-    // A link keeps the bytes' order: what was sent later comes later.
-    Time when = std::max(last_, at + delay_);
-    const Time latest = at + delay_ + vt::Conversation::kAnswerSlack - 50ms;
-    for (int copy = 0; copy < copies; ++copy) {
-      for (std::size_t from = 0; from < answer.size();) {
-        std::size_t piece = input_.ConsumeIntegralInRange<std::size_t>(1, answer.size() - from);
-        // A copy comes once all is in: cut right after its ESC, or a string's
-        // introducer, it is a key (see the bounds in vt/conversation.h).
-        if (copy > 0 && from + piece < answer.size() && answer[from + piece - 1] == '\x1b') ++piece;
-        if (copy > 0 && from + piece < answer.size() && piece >= 2 && answer[from + piece - 2] == '\x1b' &&
-            answer[from + piece - 1] == 'P')
-          ++piece;
-        arrivals_.emplace(when, std::string(answer.substr(from, piece)));
-        last_ = when;
-        from += piece;
-        const Duration pause{input_.ConsumeIntegralInRange(0, 40)};
-        if (when + pause <= latest) when += pause;
-      }
-    }
+LinkShape AnyLink(FuzzedDataProvider& input, const testing_support::RecordedTerminal& terminal) {
+  LinkShape shape;
+  shape.delay = Duration{input.ConsumeIntegralInRange(0, 500)};
+  shape.copies = input.ConsumeBool() ? 2 : 1;
+  const int pieces = input.ConsumeIntegralInRange(0, 6);
+  // All the pieces within the slack the core grants a round beyond its round trip.
+  shape.pause = pieces == 0 ? 0ms : Duration{input.ConsumeIntegralInRange(0, 200 / pieces)};
+  std::size_t at = 0;
+  for (int piece = 0; piece < pieces; ++piece) {
+    at += input.ConsumeIntegralInRange<std::size_t>(1, 12);
+    const bool risky = CutAfterAnIntroducer(terminal.first_answers, at) || CutAfterAnIntroducer(terminal.colour_answers, at);
+    if (shape.copies == 1 || !risky) shape.cuts.push_back(at);
   }
-  bool empty() const { return arrivals_.empty(); }
-  Time next() const { return arrivals_.begin()->first; }
-  std::string Take() {
-    std::string bytes = arrivals_.begin()->second;
-    arrivals_.erase(arrivals_.begin());
-    return bytes;
-  }
-
- private:
-  FuzzedDataProvider& input_;
-  Duration delay_{-1};
-  Time last_{};  // the latest arrival scheduled
-  std::multimap<Time, std::string> arrivals_;
-};
+  return shape;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  const Answers& terminal = kTerminals[input.ConsumeIntegralInRange<std::size_t>(0, kTerminals.size() - 1)];
-  const bool doubled = input.ConsumeBool();
-  vt::Conversation conversation({terminal.term, "", 0x7F, true, {80, 25}}, Time{});
-  pc::Video video;
-  pc::ConsoleDriver console(video);
-  const pc::Screen screen(video, console);
-  Link link(input);
-  Time now{};
-  bool ending = false;
-
-  const auto send = [&] {
-    const std::string bytes = conversation.TakeOutput();
-    const bool first = bytes.find(vt::TerminalSurvey::kFirstQueries) != std::string::npos;
-    const bool colours = bytes.find(vt::TerminalSurvey::kColourQueries) != std::string::npos;
-    Check(!(ending && (first || colours)), "a question asked once the end had begun");
-    if (first) link.Answer(terminal.first, now, doubled ? 2 : 1);
-    if (colours) link.Answer(terminal.colours, now, doubled ? 2 : 1);
-  };
-  const auto step = [&](Time until) {
-    const std::optional<Time> wake = conversation.wake_at();
-    const Time next = link.empty() ? until : std::min(until, link.next());
-    if (wake && *wake < next) {
-      now = std::max(now, *wake);
-      conversation.TimePassed(now);
-    } else if (!link.empty() && link.next() <= until) {
-      now = std::max(now, link.next());
-      conversation.Received(link.Take(), now);
-    } else {
-      now = std::max(now, until);
-      conversation.TimePassed(now);
+  const auto& terminal = kRecordedTerminals[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kRecordedTerminals) - 1)];
+  LoopRun run(&terminal, AnyLink(input, terminal));
+  run.Draw();
+  while (input.remaining_bytes() > 0 && run.link.Now() < testing_support::kRunStart + 10000ms) {
+    switch (input.ConsumeIntegralInRange(0, 2)) {
+      case 0:
+        run.loop.PumpKeys(run.keyboard, pc::Host::Wait::kNo);
+        break;
+      case 1:
+        run.link.RunUntil(run.link.Now() - testing_support::kRunStart + Duration{input.ConsumeIntegralInRange(0, 700)});
+        break;
+      default:
+        run.Poll();
+        break;
     }
-    send();
-    if (const auto key = conversation.TakeKey()) {
-      std::fprintf(stderr, "key %02x %02x at %lld ms\n", key->character, key->scan, static_cast<long long>(now.time_since_epoch().count()));
+    if (run.keyboard.waiting() > 0 || !run.keys.empty()) {
+      const pc::KeyEvent key = run.keys.empty() ? run.keyboard.ReadKeystroke(pc::KeyboardServices::kEnhanced) : run.keys[0];
+      std::fprintf(stderr, "key %02x %02x\n", key.character, key.scan);
       Check(false, "an answer's byte became a key");
     }
-  };
-
-  video.at(0, 0) = {'Q', 0x1E};
-  conversation.Present(screen, now);
-  send();
-  while (input.remaining_bytes() > 0 && now < Time{10000ms}) {
-    if (input.ConsumeBool()) {
-      conversation.Present(screen, now);  // the program drew and waits
-      send();
-    }
-    step(now + Duration{input.ConsumeIntegralInRange(0, 700)});
   }
-  conversation.Ending(now);
-  ending = true;
-  while (const std::optional<Time> until = conversation.end_waits_until()) step(*until);
-  Check(!conversation.end_waits_until(), "the end still waits");
+  const std::size_t sent_before_the_end = run.link.sent().size();
+  run.End();
+  for (std::size_t i = sent_before_the_end; i < run.link.sent().size(); ++i) {
+    const std::string& bytes = run.link.sent()[i].bytes;
+    Check(bytes.find(vt::TerminalSurvey::kFirstQueries) == std::string::npos &&
+              bytes.find(vt::TerminalSurvey::kColourQueries) == std::string::npos,
+          "a question asked once the end had begun");
+  }
+  Check(!run.display.end_waits_until(), "the end still waits");
   return 0;
 }

@@ -28,11 +28,14 @@ Conversation::Conversation(const Terminal& terminal, hosting::Instant now)
       decoder_(terminal.erase_character),
       clock_(now) {}
 
+// When, since the last look, the bytes came is not known: they are taken as come in
+// time, so that no wait is over for what was pending before them (a key's sequence,
+// or an answer, that the host read late is still whole).
 void Conversation::Received(std::string_view bytes, hosting::Instant at) {
-  Settle(at);  // the time that passed before they came
   for (const char byte : bytes) decoder_.Feed(static_cast<std::uint8_t>(byte));
+  clock_ = std::max(clock_, at);
   TakeReplies(at);
-  CollectKeys();
+  GiveUpBy(at);
 }
 
 void Conversation::TimePassed(hosting::Instant now) { Settle(now); }
@@ -49,6 +52,10 @@ void Conversation::Settle(hosting::Instant now) {
     decoder_.Tick(now - clock_);
     clock_ = now;
   }
+  GiveUpBy(now);
+}
+
+void Conversation::GiveUpBy(hosting::Instant now) {
   if (answers_awaited() && now >= *answer_deadline()) {
     gave_up_ = true;
     if (held_back()) refused_ = true;

@@ -118,6 +118,7 @@ class Conversation {
   void TakeReplies(hosting::Instant at);
   void Apply(const TerminalSurvey& survey);
   void Settle(hosting::Instant now);
+  void GiveUpBy(hosting::Instant now);
   bool CanDraw(hosting::Instant now);
   void PushKeyboardMode();
   void GiveTerminalBack(const pc::Screen& screen);
