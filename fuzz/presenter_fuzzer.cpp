@@ -42,14 +42,14 @@ pc::Cell AnyCell(FuzzedDataProvider& input) {
 // notice where the window is smaller than the presenter needs.
 pc::Video Wanted(const pc::Video& video, hosting::WindowSize size) {
   pc::Video wanted = video;
-  if (size.columns >= vt::Presenter::kSmallest.columns && size.rows >= vt::Presenter::kSmallest.rows) return wanted;
+  if (size.columns >= hosting::kSmallestWindow.columns && size.rows >= hosting::kSmallestWindow.rows) return wanted;
   const std::string notice = "Window " + std::to_string(size.columns) + " x " + std::to_string(size.rows) +
                              " is too small: needs 80 x 24";
   const int row = std::min(size.rows, pc::Video::kRows) - 1;
   for (int column = 0; column < pc::Video::kColumns; ++column) {
     const auto index = static_cast<std::size_t>(column);
     wanted.at(row, column) = {static_cast<std::uint8_t>(index < notice.size() ? notice[index] : ' '),
-                              vt::Presenter::kNoticeAttribute};
+                              hosting::kSizeNoticeAttribute};
   }
   return wanted;
 }
@@ -63,7 +63,7 @@ void CheckShown(const vt_test::TerminalModel& terminal, const pc::Video& video, 
   const int columns = std::min(size.columns, pc::Video::kColumns);
   const std::string wrong = vt_test::Mismatch(terminal, Wanted(video, size), mode, rows, columns);
   Check(wrong.empty(), "the window differs from the machine's screen at " + wrong);
-  const bool notice = size.columns < vt::Presenter::kSmallest.columns || size.rows < vt::Presenter::kSmallest.rows;
+  const bool notice = size.columns < hosting::kSmallestWindow.columns || size.rows < hosting::kSmallestWindow.rows;
   const pc::Position at = video.cursor();
   const bool seen = video.cursor_visible() && at.row < rows - (notice ? 1 : 0) && at.column < columns;
   Check(terminal.cursor_visible() == seen, "the cursor's visibility");

@@ -36,11 +36,11 @@ class Display {
   virtual std::optional<Instant> wake_at() const = 0;
 
   // Shows `screen` as it stands now; nothing where it shows it already.
-  virtual void Present(const pc::Screen& screen, Instant now) = 0;
+  virtual void Present(const pc::HostView& screen, Instant now) = 0;
   // Its window may have a new size: the next frame fits it.
   virtual void Resized() = 0;
   // A stop: the display is the user's until Continued.
-  virtual void Stopped(const pc::Screen& screen) = 0;
+  virtual void Stopped(const pc::HostView& screen) = 0;
   virtual void Continued() = 0;
 
   // The end is under way; until when it waits for what is still due (nullopt: for
@@ -49,7 +49,7 @@ class Display {
   virtual std::optional<Instant> end_waits_until() const = 0;
   // The last frame, without the size notice, and the display given back as it was
   // found. Bounded: what a display that stopped taking does not take is dropped.
-  virtual void Leave(const pc::Screen& screen) = 0;
+  virtual void Leave(const pc::HostView& screen) = 0;
   // Once given back: a report in the display's own characters (UTF-8, CR LF); false
   // where there is no display to show it on.
   virtual bool Show(std::string_view text) = 0;

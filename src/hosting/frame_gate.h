@@ -16,11 +16,11 @@ namespace hosting {
 class FrameGate {
  public:
   // Whether the screen is the program's: it has drawn, now or before.
-  bool open(const pc::Screen& screen) const { return opened_ || screen.video().touched(); }
+  bool open(const pc::HostView& screen) const { return opened_ || screen.video().touched(); }
 
   // The frame to present in a window of `window`; nullopt while the gate is shut.
   // `with_notice`: false for the last frame, which leaves the screen to the shell.
-  std::optional<Frame> Take(const pc::Screen& screen, WindowSize window, bool with_notice = true) {
+  std::optional<Frame> Take(const pc::HostView& screen, WindowSize window, bool with_notice = true) {
     if (!open(screen)) return std::nullopt;
     opened_ = true;
     Frame frame = ComposeFrame(screen.video(), window, with_notice);

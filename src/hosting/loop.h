@@ -41,7 +41,7 @@ class Loop : public pc::Host {
   bool StdinIsConsole() const override { return stdin_is_console_; }
   bool StdoutIsConsole() const override { return stdout_is_console_; }
   bool HasEnhancedKeyboard() const override { return true; }
-  void Attach(const pc::Screen& screen) override { screen_.emplace(screen); }
+  void Attach(const pc::HostView& screen) override { screen_.emplace(screen); }
 
   std::optional<std::uint8_t> ReadStdinByte() override;
   bool WriteStdout(std::span<const std::uint8_t> bytes) override;
@@ -68,7 +68,7 @@ class Loop : public pc::Host {
   Display* display_;
   const bool stdin_is_console_;
   const bool stdout_is_console_;
-  std::optional<pc::Screen> screen_;
+  std::optional<pc::HostView> screen_;
   FrameThrottle throttle_;
   FailedOutput failed_output_;
   bool ended_by_signal_ = false;  // the run ends as a signal asked: the end waits for nothing

@@ -8,7 +8,7 @@
 // and the host never calls the program. The machine does no I/O of its own.
 //
 // Presenting. The host shows the machine's screen (the video cells, the cursor's
-// place, shape and visibility) on the real one, read through the Screen it is
+// place, shape and visibility) on the real one, read through the HostView it is
 // handed and nothing else of the machine. The program never pauses between
 // the moments it waits, so what a person can see is what stands when it waits; the
 // host presents at exactly those moments:
@@ -79,9 +79,9 @@ class Keyboard;
 
 // What a host may read of the machine, and all of it: the video (cells, cursor,
 // palette loads, touched()) and the count of BELs the console driver was written.
-class Screen {
+class HostView {
  public:
-  Screen(const Video& video, const ConsoleDriver& console) : video_(video), console_(console) {}
+  HostView(const Video& video, const ConsoleDriver& console) : video_(video), console_(console) {}
   const Video& video() const { return video_; }
   int bells() const { return console_.bells(); }  // only grows
 
@@ -121,7 +121,7 @@ class Host {
   // any call below: the screen to present. What it refers to stays alive until the
   // entry's Finish has returned. The host fills the machine's keyboard only through
   // the Keyboard that PumpKeys is handed.
-  virtual void Attach(const Screen& screen) = 0;
+  virtual void Attach(const HostView& screen) = 0;
 
   // One byte of redirected standard input; nullopt at its end or on a read error,
   // which end the program normally. Presents before it waits for more input.

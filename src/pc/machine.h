@@ -19,7 +19,7 @@ inline constexpr std::uint8_t kModelAt = 0xFC;  // the models after it count dow
 struct Machine {
   explicit Machine(Host& host)
       : host(host), keyboard(host, host.HasEnhancedKeyboard()), dos(host, con, keyboard) {
-    host.Attach(Screen(video, con));
+    host.Attach(HostView(video, con));
   }
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;

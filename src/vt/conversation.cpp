@@ -136,7 +136,7 @@ bool Conversation::CanDraw(hosting::Instant now) {
   return false;
 }
 
-void Conversation::Present(const pc::Screen& screen, hosting::Instant now) {
+void Conversation::Present(const pc::HostView& screen, hosting::Instant now) {
   Settle(now);
   if (!gate_.open(screen)) return;  // the terminal is left alone
   if (!CanDraw(now)) return;
@@ -149,7 +149,7 @@ void Conversation::Present(const pc::Screen& screen, hosting::Instant now) {
 }
 
 // The last frame without the size notice, and the terminal the shell's again.
-void Conversation::GiveTerminalBack(const pc::Screen& screen) {
+void Conversation::GiveTerminalBack(const pc::HostView& screen) {
   if (kitty_pushed_) outbox_ += kKittyPop;
   kitty_pushed_ = false;
   if (held_back()) return;
@@ -159,7 +159,7 @@ void Conversation::GiveTerminalBack(const pc::Screen& screen) {
   outbox_.append(static_cast<std::size_t>(frame->bells), '\a');
 }
 
-void Conversation::Stopped(const pc::Screen& screen) { GiveTerminalBack(screen); }
+void Conversation::Stopped(const pc::HostView& screen) { GiveTerminalBack(screen); }
 
 void Conversation::Continued(hosting::WindowSize size) {
   if (kitty_) PushKeyboardMode();
@@ -173,7 +173,7 @@ void Conversation::Ending(hosting::Instant now) {
   ending_ = true;
 }
 
-void Conversation::Leave(const pc::Screen& screen) { GiveTerminalBack(screen); }
+void Conversation::Leave(const pc::HostView& screen) { GiveTerminalBack(screen); }
 
 std::optional<pc::KeyEvent> Conversation::TakeKey() {
   if (keys_.empty()) return std::nullopt;

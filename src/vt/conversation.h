@@ -72,17 +72,17 @@ class Conversation {
 
   // The frame that shows `screen` now, with its bells and, with the first frame,
   // the questions: nothing when the terminal shows it already.
-  void Present(const pc::Screen& screen, hosting::Instant now);
+  void Present(const pc::HostView& screen, hosting::Instant now);
   // A stop: the terminal is the shell's until Continued (cursor, autowrap, pen, the
   // kitty keyboard flags given back).
-  void Stopped(const pc::Screen& screen);
+  void Stopped(const pc::HostView& screen);
   // Continued in a window of `size`: the run's keyboard mode again, and the next
   // frame draws everything anew, below what the shell wrote meanwhile.
   void Continued(hosting::WindowSize size);
   // The end is under way: no question is asked from here.
   void Ending(hosting::Instant now);
   // The last frame and the bytes that give the terminal back.
-  void Leave(const pc::Screen& screen);
+  void Leave(const pc::HostView& screen);
 
   // Keys decoded, oldest first.
   std::optional<pc::KeyEvent> TakeKey();
@@ -121,7 +121,7 @@ class Conversation {
   void GiveUpBy(hosting::Instant now);
   bool CanDraw(hosting::Instant now);
   void PushKeyboardMode();
-  void GiveTerminalBack(const pc::Screen& screen);
+  void GiveTerminalBack(const pc::HostView& screen);
 
   const bool keys_from_terminal_;
   const bool named_dumb_;               // TERM says it shows nothing of ours

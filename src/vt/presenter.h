@@ -22,9 +22,6 @@ namespace vt {
 
 class Presenter {
  public:
-  static constexpr hosting::WindowSize kSmallest = hosting::kSmallestWindow;
-  static constexpr std::uint8_t kNoticeAttribute = hosting::kSizeNoticeAttribute;
-
   Presenter(hosting::ColourMode mode, hosting::WindowSize size) : pen_(mode), size_(size) {}
 
   // The window has a new size: the next frame clears it and draws everything anew.

@@ -24,12 +24,12 @@ void TerminalDisplay::Read(hosting::Instant now) {
   Send();  // the answers may raise questions or a keyboard mode
 }
 
-void TerminalDisplay::Present(const pc::Screen& screen, hosting::Instant now) {
+void TerminalDisplay::Present(const pc::HostView& screen, hosting::Instant now) {
   conversation_.Present(screen, now);
   Send();
 }
 
-void TerminalDisplay::Stopped(const pc::Screen& screen) {
+void TerminalDisplay::Stopped(const pc::HostView& screen) {
   if (link_.usable()) conversation_.Stopped(screen);
   Send();
 }
@@ -39,7 +39,7 @@ void TerminalDisplay::Continued() {
   Send();
 }
 
-void TerminalDisplay::Leave(const pc::Screen& screen) {
+void TerminalDisplay::Leave(const pc::HostView& screen) {
   conversation_.Leave(screen);
   if (link_.WriteWithin(conversation_.TakeOutput(), Conversation::kGiveBackPatience)) return;
   // A terminal that has stopped reading: what it has not taken yet is dropped, so

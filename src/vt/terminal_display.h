@@ -52,14 +52,14 @@ class TerminalDisplay : public hosting::Display {
   bool interrupt_typed() const override { return conversation_.interrupt_typed(); }
   std::optional<hosting::Instant> wake_at() const override { return conversation_.wake_at(); }
 
-  void Present(const pc::Screen& screen, hosting::Instant now) override;
+  void Present(const pc::HostView& screen, hosting::Instant now) override;
   void Resized() override { conversation_.Resized(link_.Size()); }
-  void Stopped(const pc::Screen& screen) override;
+  void Stopped(const pc::HostView& screen) override;
   void Continued() override;
 
   void Ending(hosting::Instant now) override { conversation_.Ending(now); }
   std::optional<hosting::Instant> end_waits_until() const override { return conversation_.end_waits_until(); }
-  void Leave(const pc::Screen& screen) override;
+  void Leave(const pc::HostView& screen) override;
   bool Show(std::string_view text) override;
 
   const Conversation& conversation() const { return conversation_; }

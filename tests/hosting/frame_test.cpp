@@ -94,7 +94,7 @@ TEST(FrameTest, TheCursorLeftForTheShellIsTheMachinesInsideTheWindow) {
 TEST(FrameGateTest, ShowsNothingUntilTheProgramDrawsAndRingsEachBellOnce) {
   pc::Video video;
   pc::ConsoleDriver console(video);
-  const pc::Screen screen(video, console);
+  const pc::HostView screen(video, console);
   FrameGate gate;
   console.Write('\a');  // a bell alone draws nothing
   EXPECT_FALSE(gate.open(screen));

@@ -25,6 +25,7 @@ using testing_support::RunShape;
 constexpr const testing_support::RecordedTerminal* kXterm = &Recorded("xterm 379");
 constexpr pc::KeyEvent kX{'x', 0x2D};
 constexpr pc::KeyEvent kCtrlC{0x03, 0x2E};
+constexpr int kStop = 20;  // a stop signal's number, as a port reports it: the loop only passes it on
 
 // The signal a pc::HostExit thrown by `call` carries; -1 where none was thrown.
 template <typename Call>
@@ -101,7 +102,7 @@ TEST(LoopTest, ATerminalNamedDumbIsRefusedWhereItsAnswersCannotBeRead) {
   Loop loop(link, &dumb, false, true);
   pc::Video video;
   pc::ConsoleDriver console(video);
-  loop.Attach(pc::Screen(video, console));
+  loop.Attach(pc::HostView(video, console));
   video.at(0, 0) = {'Q', 0x07};
   link.Input(0ms, "xyz");
   EXPECT_EQ(ExitSignal([&] { loop.ReadStdinByte(); }), 0);
@@ -159,10 +160,10 @@ TEST(LoopTest, AStopGivesTheTerminalBackAndAContinueDrawsItAnew) {
   LoopRun run(kXterm);
   run.Draw();
   run.PollUntil(100ms);
-  run.link.Signal(600ms, {.stop_signal = SIGTSTP});
+  run.link.Signal(600ms, {.stop_signal = kStop});
   run.link.Signal(700ms, {.resumed = true});
   run.PollUntil(1000ms);
-  EXPECT_EQ(run.link.stops(), (std::vector<int>{SIGTSTP}));
+  EXPECT_EQ(run.link.stops(), (std::vector<int>{kStop}));
   run.link.LetAllCross();
   EXPECT_FALSE(run.link.terminal().autowrap()) << "the run's modes again";
   EXPECT_EQ(run.link.terminal().RowText(0).substr(0, 1), "Q");

@@ -64,7 +64,7 @@ class LoopRun {
 
   pc::Video video;
   pc::ConsoleDriver console{video};
-  const pc::Screen screen{video, console};
+  const pc::HostView screen{video, console};
   SimulatedLink link;
   vt::TerminalDisplay display;
   hosting::Loop loop;

@@ -36,7 +36,7 @@ class TestHost : public pc::Host {
   int empty_polls_allowed = 10000;   // polls that find nothing before the script counts as exhausted
   int pumps = 0;
 
-  void Attach(const pc::Screen&) override {}
+  void Attach(const pc::HostView&) override {}
   bool StdinIsConsole() const override { return stdin_is_console; }
   bool StdoutIsConsole() const override { return stdout_is_console; }
   bool HasEnhancedKeyboard() const override { return enhanced_keyboard; }

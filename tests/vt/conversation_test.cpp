@@ -41,7 +41,7 @@ LinkShape Link(Duration round_trip, std::vector<std::size_t> cuts = {}, Duration
 struct ProgramScreen {
   pc::Video video;
   pc::ConsoleDriver console{video};
-  const pc::Screen screen{video, console};
+  const pc::HostView screen{video, console};
   // The program draws something to be presented.
   void Draw() { video.at(0, 0) = {'Q', 0x1E}; }
 };
@@ -76,7 +76,7 @@ const LinkCase kLinkCases[] = {
      {kX, kEscape}, 400ms, false},
     {"1 s link, the end early", kXterm, Link(1000ms), {{5ms, "x"}, {10ms, "\x1b"}}, {kX, kEscape}, 1000ms},
     // A terminal that never answers costs the end nothing once it had time to.
-    {"silent", kSilent, {}, {{3000ms, "x"}, {3001ms, "\x1b"}}, {kX, kEscape}, 0ms, false},
+    {"silent", kSilent, Link(0ms), {{3000ms, "x"}, {3001ms, "\x1b"}}, {kX, kEscape}, 0ms, false},
 };
 
 TEST(ConversationTest, NoAnswerIsEverAKeyAndNothingIsLeftForTheShell) {

@@ -307,7 +307,7 @@ TEST_P(PresenterTest, ASmallWindowShowsWhatFitsAndTheSizeNeeded) {
   Frame();
   EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 19, 60), "");
   EXPECT_EQ(terminal_.RowText(19).substr(0, 42), "Window 60 x 20 is too small: needs 80 x 24");
-  EXPECT_EQ(terminal_.at(19, 0).pen, PenOf(Presenter::kNoticeAttribute, GetParam()));
+  EXPECT_EQ(terminal_.at(19, 0).pen, PenOf(hosting::kSizeNoticeAttribute, GetParam()));
   EXPECT_FALSE(terminal_.cursor_visible());  // its cell is out of sight
   EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
 }
@@ -505,7 +505,7 @@ TEST_P(PresenterTest, TheSizeNoticeStaysInTheWindowsLastRow) {
     EXPECT_EQ(terminal_.RowText(rows - 1).substr(0, static_cast<std::size_t>(columns)),
               (notice + std::string(80, ' ')).substr(0, static_cast<std::size_t>(columns)));
     for (int column = 0; column < columns; ++column)
-      EXPECT_EQ(terminal_.at(rows - 1, column).pen, PenOf(Presenter::kNoticeAttribute, GetParam())) << column;
+      EXPECT_EQ(terminal_.at(rows - 1, column).pen, PenOf(hosting::kSizeNoticeAttribute, GetParam())) << column;
     for (int column = 80; column < size.columns; ++column)
       EXPECT_EQ(terminal_.at(rows - 1, column).pen, Pen{}) << column;
     EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();

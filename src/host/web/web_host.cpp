@@ -22,7 +22,7 @@ WebHost::WebHost() {
   web_set_code_page(pc::kCp437Glyphs.data(), static_cast<int>(pc::kCp437Glyphs.size()));
 }
 
-void WebHost::Attach(const pc::Screen& screen) {
+void WebHost::Attach(const pc::HostView& screen) {
   screen_.emplace(screen);
   decoder_ = vt::KeyDecoder();  // each run starts with nothing half-typed
   gate_ = hosting::FrameGate();

@@ -16,7 +16,7 @@ class WebHost : public pc::Host {
  public:
   WebHost();
 
-  void Attach(const pc::Screen& screen) override;
+  void Attach(const pc::HostView& screen) override;
   bool StdinIsConsole() const override { return true; }
   bool StdoutIsConsole() const override { return true; }
   bool HasEnhancedKeyboard() const override { return true; }
@@ -36,7 +36,7 @@ class WebHost : public pc::Host {
   void Present();
   void TakeKeys(pc::Keyboard& keyboard);
 
-  std::optional<pc::Screen> screen_;
+  std::optional<pc::HostView> screen_;
   vt::KeyDecoder decoder_;
   hosting::FrameGate gate_;  // of this run
 };

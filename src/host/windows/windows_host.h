@@ -25,7 +25,7 @@ class WindowsHost : public pc::Host {
   WindowsHost& operator=(const WindowsHost&) = delete;
   ~WindowsHost() override;
 
-  void Attach(const pc::Screen& screen) override { screen_source_.emplace(screen); }
+  void Attach(const pc::HostView& screen) override { screen_source_.emplace(screen); }
   bool StdinIsConsole() const override { return stdin_is_console_; }
   bool StdoutIsConsole() const override { return stdout_is_console_; }
   bool HasEnhancedKeyboard() const override { return true; }
@@ -63,7 +63,7 @@ class WindowsHost : public pc::Host {
   bool ReadMayWait() const;
   void ShowReport();
 
-  std::optional<pc::Screen> screen_source_;
+  std::optional<pc::HostView> screen_source_;
   HANDLE input_ = INVALID_HANDLE_VALUE;   // CONIN$: the console's keys, whatever handle 0 is
   HANDLE output_ = INVALID_HANDLE_VALUE;  // CONOUT$: the console's screen, whatever handle 1 is
   HANDLE stdin_ = INVALID_HANDLE_VALUE;
