@@ -2,8 +2,9 @@
 // to a recorded terminal whose answers are cut anywhere and the pieces spread within
 // the bound the core keeps, doubled or not (a copy not cut right after an ESC), with
 // the program looking for keys in any of the ways it does: no byte of a well-formed
-// answer ever becomes a key, nothing is still awaited once the end is over, and
-// nothing is asked once the end has begun.
+// answer ever becomes a key, an Escape typed after any bytes at all acts within its
+// bound, nothing is still awaited once the end is over, and nothing is asked once
+// the end has begun.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -16,6 +17,8 @@
 
 #include "support/loop_run.h"
 #include "support/recorded_terminals.h"
+#include "vt/conversation.h"
+#include "vt/key_decoder.h"
 #include "vt/terminal_survey.h"
 
 namespace {
@@ -80,6 +83,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::fprintf(stderr, "key %02x %02x\n", key.character, key.scan);
       Check(false, "an answer's byte became a key");
     }
+  }
+  // Once the terminal has said all it was asked, any bytes at all from it, then an
+  // Escape typed after a pause a lone ESC's wait long: it acts within that wait
+  // (an Escape typed into the middle of an answer makes a key of both, unavoidably).
+  if (run.link.sent().empty()) run.Poll();  // the questions are out
+  while (run.display.end_waits_until() || !run.link.nothing_left()) run.Poll();
+  Check(run.keys.empty(), "an answer's byte became a key");
+  const std::string pattern = input.ConsumeRandomLengthString(32);
+  const Duration pattern_at = run.link.Now() - testing_support::kRunStart + Duration{input.ConsumeIntegralInRange(0, 200)};
+  const Duration typed_at = pattern_at + vt::Conversation::kEscapeWaitAtMost + Duration{1};
+  run.link.Type(pattern_at, pattern);
+  run.link.Type(typed_at, "\x1b");
+  const testing_support::Instant due = testing_support::kRunStart + typed_at + vt::Conversation::kEscapeWaitAtMost;
+  run.RunToEscape(typed_at + vt::KeyDecoder::kSequenceWait);
+  if (run.keys.empty() || run.keys.back() != testing_support::kEscape || run.taken_at.back() > due) {
+    std::fprintf(stderr, "Escape typed at %lld ms, due by %lld, not acted on by %lld\n",
+                 static_cast<long long>(typed_at.count()), static_cast<long long>((due - testing_support::kRunStart).count()),
+                 static_cast<long long>((run.link.Now() - testing_support::kRunStart).count()));
+    Check(false, "a byte pattern kept Escape from acting");
   }
   const std::size_t sent_before_the_end = run.link.sent().size();
   run.End();

@@ -59,6 +59,7 @@ void Conversation::GiveUpBy(hosting::Instant now) {
   if (answers_awaited() && now >= *answer_deadline()) {
     gave_up_ = true;
     if (held_back()) refused_ = true;
+    decoder_.AnswersGivenUp();
   }
   decoder_.ExpectAnswers(answers_awaited());
   CollectKeys();  // an ESC the answers held is Escape once they are in or given up
@@ -94,7 +95,10 @@ void Conversation::TakeReplies(hosting::Instant at) {
   }
   if (!answered) return;
   // Measured once the first round is answered whole: its pieces' spread counts too.
-  if (first_asked_ && !round_trip_ && !survey_.answers_due()) round_trip_ = at - *first_asked_;
+  if (first_asked_ && !round_trip_ && !survey_.answers_due()) {
+    round_trip_ = at - *first_asked_;
+    decoder_.SetEscapeWait(std::min(*round_trip_, kEscapeWaitAtMost));
+  }
   // Further questions only while the run goes on and the terminal keeps up: at the
   // end nobody waits for their answers, and a terminal given up on is not asked more.
   const std::string follow_up = ending_ || gave_up_ ? "" : survey_.TakeFollowUp();

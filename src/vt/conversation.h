@@ -44,6 +44,10 @@ class Conversation {
  public:
   static constexpr hosting::Duration kFirstAnswerWithin{2000};
   static constexpr hosting::Duration kAnswerSlack{250};
+  // The wait after a lone ESC follows the measured round trip, so that a key the link
+  // splits right after its ESC is still one key, but no further than this: Escape
+  // still acts within the round trip and this.
+  static constexpr hosting::Duration kEscapeWaitAtMost{100};
   // How long the terminal may take none of the bytes that give it back before they
   // are dropped: a terminal that stopped reading keeps no run from ending.
   static constexpr hosting::Duration kGiveBackPatience{400};

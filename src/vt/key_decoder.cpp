@@ -91,7 +91,7 @@ void KeyDecoder::Feed(std::uint8_t byte) {
     case State::kEscape: Escape(byte); break;
     case State::kSequence: InSequence(byte); break;
     case State::kLinuxFunctionKey: InLinuxFunctionKey(byte); break;
-    case State::kMouse: InMouse(); break;
+    case State::kMouse: InMouse(byte); break;
     case State::kString: InString(byte); break;
     case State::kStringEscape: InStringEscape(byte); break;
     case State::kUtf8: InUtf8(byte); break;
@@ -101,7 +101,8 @@ void KeyDecoder::Feed(std::uint8_t byte) {
 void KeyDecoder::Tick(hosting::Duration elapsed) {
   if (!WaitsOnTime() || elapsed <= hosting::Duration{0}) return;
   idle_ = std::min(idle_ + std::min(elapsed, kSequenceWait), kSequenceWait);
-  if (!answers_expected_ && idle_ >= SettlesAfter()) Settle();
+  if (state_ == State::kSequence && !paused_after_ && idle_ >= escape_wait_) paused_after_ = sequence_bytes_.size();
+  if (answers_expected_ ? state_ == State::kEscape && idle_ >= kEscapeHeldAtMost : idle_ >= SettlesAfter()) Settle();
 }
 
 void KeyDecoder::ExpectAnswers(bool expected) {
@@ -109,16 +110,35 @@ void KeyDecoder::ExpectAnswers(bool expected) {
   if (!expected && WaitsOnTime() && idle_ >= SettlesAfter()) Settle();
 }
 
-std::optional<hosting::Duration> KeyDecoder::until_settled() const {
-  if (!WaitsOnTime() || answers_expected_) return std::nullopt;
-  return std::max(SettlesAfter() - idle_, hosting::Duration{0});
+// An ESC typed before what looks like the start of an answer was the Escape key:
+// it acts now. What follows it stays pending, so that the rest of a late answer
+// still makes no key.
+void KeyDecoder::AnswersGivenUp() {
+  const bool escape_first = (state_ == State::kSequence && sequence_.alt()) || (state_ == State::kString && string_alt_);
+  if (escape_first) {
+    Emit(BiosEvent(Columns(Key::kEscape), {}));
+    sequence_.ForgetAlt();
+    string_alt_ = false;
+  }
+  ExpectAnswers(false);
 }
 
-// A lone ESC, or one that only begins a control string, may be a key of its own
-// (Escape, Alt+P) and keeps the short wait; anything longer is no key yet.
+std::optional<hosting::Duration> KeyDecoder::until_settled() const {
+  if (!WaitsOnTime()) return std::nullopt;
+  std::optional<hosting::Duration> until;
+  if (!answers_expected_) until = SettlesAfter();
+  else if (state_ == State::kEscape) until = kEscapeHeldAtMost;
+  if (state_ == State::kSequence && !paused_after_) until = std::min(until.value_or(escape_wait_), escape_wait_);
+  if (!until) return std::nullopt;
+  return std::max(*until - idle_, hosting::Duration{0});
+}
+
+// A lone ESC, one that only begins a control string, or one inside a string that
+// does not end it, may be a key of its own (Escape, Alt+P) and keeps the short wait;
+// anything longer is no key yet.
 hosting::Duration KeyDecoder::SettlesAfter() const {
-  const bool lone = state_ == State::kEscape || (state_ == State::kString && string_empty_);
-  return lone ? kEscapeWait : kSequenceWait;
+  const bool lone = state_ == State::kEscape || state_ == State::kStringEscape || (state_ == State::kString && string_empty_);
+  return lone ? escape_wait_ : kSequenceWait;
 }
 
 std::optional<pc::KeyEvent> KeyDecoder::TakeEvent() {
@@ -152,6 +172,8 @@ void KeyDecoder::Escape(std::uint8_t byte) {
   if (byte == '[' || byte == 'O') {
     state_ = State::kSequence;
     sequence_ = ControlSequence(byte, alt_);
+    sequence_bytes_.clear();
+    paused_after_.reset();
     return;
   }
   if (byte == kEsc && !alt_) {
@@ -180,6 +202,7 @@ void KeyDecoder::Escape(std::uint8_t byte) {
 void KeyDecoder::InSequence(std::uint8_t byte) {
   if (IsParameterOrIntermediateByte(byte)) {
     sequence_.Add(byte);
+    if (sequence_bytes_.size() < kMaxStringText) sequence_bytes_ += static_cast<char>(byte);
     return;
   }
   state_ = State::kGround;
@@ -197,9 +220,25 @@ void KeyDecoder::InSequence(std::uint8_t byte) {
     if (sequence_.alt()) Emit(BiosEvent(Columns(Key::kEscape), {}));
     return;
   }
-  const ControlSequence::Meaning meaning = sequence_.Finish(byte);
+  FinishSequence(byte);
+}
+
+void KeyDecoder::FinishSequence(std::uint8_t final) {
+  const ControlSequence::Meaning meaning = sequence_.Finish(final);
+  if (paused_after_ && !KnownMeaning(meaning)) {
+    // What came after the pause was typed, not the rest of a sequence.
+    for (std::size_t i = *paused_after_; i < sequence_bytes_.size(); ++i)
+      TypedByte(static_cast<std::uint8_t>(sequence_bytes_[i]), false);
+    TypedByte(final, false);
+    return;
+  }
   Emit(meaning.key);
   if (meaning.reply) Reply(*meaning.reply, sequence_.alt());
+}
+
+// A key, or an answer of a kind that is asked for.
+bool KeyDecoder::KnownMeaning(const ControlSequence::Meaning& meaning) const {
+  return meaning.key || (meaning.reply && meaning.reply->kind != TerminalReply::Kind::kOther);
 }
 
 // A terminal's answer never comes with Alt: the ESC before it was the Escape key,
@@ -209,8 +248,14 @@ void KeyDecoder::Reply(TerminalReply reply, bool after_escape) {
   replies_.push_back(std::move(reply));
 }
 
-// Any byte at all: the report's bytes are its button and cell, each offset by 32.
-void KeyDecoder::InMouse() {
+// The report's bytes are its button and cell, each offset by 32: a control byte is
+// none of them, and starts afresh (an Escape typed after a report cut short).
+void KeyDecoder::InMouse(std::uint8_t byte) {
+  if (byte < 0x20) {
+    state_ = State::kGround;
+    Ground(byte);
+    return;
+  }
   if (--mouse_missing_ == 0) state_ = State::kGround;
 }
 
@@ -300,6 +345,8 @@ void KeyDecoder::Settle() {
   } else if (pending == State::kString && string_empty_) {
     if (string_alt_) Emit(BiosEvent(Columns(Key::kEscape), {.alt = true}));
     TypedByte(string_kind_, !string_alt_);  // ESC ] and nothing more: Alt+]
+  } else if (pending == State::kStringEscape) {
+    Emit(BiosEvent(Columns(Key::kEscape), {}));  // typed after a string that never ended
   }
   // Any other sequence cut off by the wait means nothing.
 }

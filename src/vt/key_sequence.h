@@ -49,6 +49,8 @@ class ControlSequence {
   bool empty() const { return empty_; }
   std::uint8_t introducer() const { return introducer_; }
   bool alt() const { return alt_; }
+  // The ESC before it was a key of its own after all.
+  void ForgetAlt() { alt_ = false; }
 
   // What the sequence means once `final` (0x40 to 0x7E) ends it. A malformed or
   // unknown sequence means nothing.

@@ -51,7 +51,10 @@ class LoopRun {
   // One look for keys, as the real program's: a check that may wait briefly.
   void Poll() {
     loop.PumpKeys(keyboard, pc::Host::Wait::kBriefly);
-    while (keyboard.waiting() > 0) keys.push_back(keyboard.ReadKeystroke(pc::KeyboardServices::kEnhanced));
+    while (keyboard.waiting() > 0) {
+      keys.push_back(keyboard.ReadKeystroke(pc::KeyboardServices::kEnhanced));
+      taken_at.push_back(link.Now());
+    }
   }
   // The end as the entry has it, and the bytes it sent across; how long it waited.
   Duration End() {
@@ -70,6 +73,7 @@ class LoopRun {
   hosting::Loop loop;
   pc::Keyboard keyboard{loop, true};
   std::vector<pc::KeyEvent> keys;  // as the program took them
+  std::vector<Instant> taken_at;   // when each reached it
 };
 
 }  // namespace testing_support

@@ -74,7 +74,8 @@ const LinkCase kLinkCases[] = {
     // colours need not be found.
     {"keys typed ahead of the answers", kXterm, Link(400ms, kInPieces, 30ms), {{5ms, "x"}, {10ms, "\x1b"}},
      {kX, kEscape}, 400ms, false},
-    {"1 s link, the end early", kXterm, Link(1000ms), {{5ms, "x"}, {10ms, "\x1b"}}, {kX, kEscape}, 1000ms},
+    // An Escape waits for the answers half a second at most.
+    {"1 s link, the end early", kXterm, Link(1000ms), {{5ms, "x"}, {10ms, "\x1b"}}, {kX, kEscape}, 500ms, false},
     // A terminal that never answers costs the end nothing once it had time to.
     {"silent", kSilent, Link(0ms), {{3000ms, "x"}, {3001ms, "\x1b"}}, {kX, kEscape}, 0ms, false},
 };
@@ -177,6 +178,46 @@ TEST(ConversationTest, WhatTheHostReadsLateIsTakenAsComeInTime) {
   run.link.RunUntil(3000ms);
   run.Poll();
   EXPECT_EQ(run.keys, (std::vector<KeyEvent>{kX, kDown}));
+}
+
+// Byte patterns that must never trap a person: whatever came before, a key typed
+// after a pause is that key, and Escape acts within its bound.
+TEST(ConversationTest, NoBytePatternKeepsEscapeFromActingOrEatsTheKeyAfterIt) {
+  // A device attributes answer that never ends: its round is half answered.
+  constexpr RecordedTerminal kCutShort{
+      "its device attributes cut short",     "xterm", "", "\x1b[>41;379;0c\x1b[?2026;0$y\x1b[?64;1;2;6", "",
+      hosting::ColourMode::kStandard16, true, false};
+  struct Trap {
+    const char* name;
+    const RecordedTerminal* answers;
+    LinkShape link;
+    std::vector<std::pair<Duration, std::string_view>> typed;  // the keys come at once, or as cut here
+    std::vector<std::size_t> cuts;
+    Duration pause;
+    std::vector<KeyEvent> keys;  // the last one is Escape, which ends the run
+    Duration escape_acts_by;     // since the run began
+  };
+  const Trap traps[] = {
+      {"an answer that never ends, then a key", &kCutShort, Link(20ms), {{500ms, "x"}, {3500ms, "\x1b"}}, {}, 0ms,
+       {kX, kEscape}, 3500ms + KeyDecoder::kEscapeWait},
+      {"a sequence cut off, then a key after a pause", kXterm, Link(0ms), {{3000ms, "\x1b[12;z\x1b"}}, {5, 7}, 50ms,
+       {{'z', 0x2C}, kEscape}, 3100ms + KeyDecoder::kEscapeWait},
+      {"a silent terminal and an early Escape", kSilent, Link(0ms), {{100ms, "\x1b"}}, {}, 0ms, {kEscape}, 1100ms},
+      // Over a link of 50 ms each way, measured: a split right after the ESC is still one key.
+      {"a key split after its ESC by 20 ms", kXterm, Link(100ms), {{3000ms, "\x1b[B\x1b"}}, {1, 3}, 20ms,
+       {kDown, kEscape}, 3040ms + 200ms},
+      {"a key split after its ESC by 50 ms", kXterm, Link(100ms), {{3000ms, "\x1b[B\x1b"}}, {1, 3}, 50ms,
+       {kDown, kEscape}, 3100ms + 200ms},
+  };
+  for (const Trap& c : traps) {
+    SCOPED_TRACE(c.name);
+    LoopRun run(c.answers, c.link);
+    run.Draw();
+    for (const auto& [at, bytes] : c.typed) run.link.Type(at, bytes, c.cuts, c.pause);
+    run.RunToEscape(10000ms);
+    EXPECT_EQ(run.keys, c.keys);
+    EXPECT_LE(run.link.Now(), kRunStart + c.escape_acts_by) << "Escape acted late";
+  }
 }
 
 TEST(ConversationTest, BellsRingWithTheirFrameOnce) {

@@ -326,8 +326,10 @@ TEST(KeyDecoderTest, ABegunSequenceWaitsLongerThanALoneEscape) {
   decoder.Feed(0x1B);
   decoder.Tick(kWait - 1ms);
   decoder.Feed('[');
-  EXPECT_EQ(decoder.until_settled(), kSequenceWait);
-  decoder.Tick(kSequenceWait - 1ms);  // a link that held the rest back
+  EXPECT_EQ(decoder.until_settled(), kWait);  // when a pause in it begins
+  decoder.Tick(kWait);
+  EXPECT_EQ(decoder.until_settled(), kSequenceWait - kWait);
+  decoder.Tick(kSequenceWait - kWait - 1ms);  // a link that held the rest back
   decoder.Feed('6');
   decoder.Tick(kSequenceWait - 1ms);
   decoder.Feed('~');
@@ -348,17 +350,65 @@ TEST(KeyDecoderTest, ABegunSequenceWaitsLongerThanALoneEscape) {
   EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{{0x00, 0x1A}}));
 }
 
-TEST(KeyDecoderTest, WhileAnswersAreExpectedNothingSettlesByTime) {
+TEST(KeyDecoderTest, WhatComesAfterAPauseInASequenceThatMeansNothingWasTyped) {
+  struct Case {
+    std::string_view before, after;  // the pause comes between them
+    std::vector<KeyEvent> keys;
+  };
+  const Case cases[] = {
+      {"\x1b[12;", "z", {{'z', 0x2C}}},
+      {"\x1b[?64;1;2;6", "x", {{'x', 0x2D}}},  // an answer cut short, and a key
+      {"\x1b[1", "2;5R", {{'2', 0x03}, {';', 0x27}, {'5', 0x06}, {'R', 0x13}}},
+      // Keys and answers asked for are whole however long the pause.
+      {"\x1b[", "B", {{0xE0, 0x50}}},
+      {"\x1b[6", "~", {{0xE0, 0x51}}},
+      {"\x1b[?64;1;2;6", "c", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before.substr(1));
+    KeyDecoder decoder;
+    for (char byte : c.before) decoder.Feed(static_cast<std::uint8_t>(byte));
+    decoder.Tick(kWait);
+    for (char byte : c.after) decoder.Feed(static_cast<std::uint8_t>(byte));
+    EXPECT_EQ(Drain(decoder), c.keys);
+  }
+}
+
+TEST(KeyDecoderTest, AnEscapeAfterAReportOrAStringCutShortIsEscape) {
+  for (const std::string_view before : {"\x1b[M ", "\x1bP1$r0", "\x1b]0;title"}) {
+    SCOPED_TRACE(before.substr(1));
+    KeyDecoder decoder;
+    for (char byte : before) decoder.Feed(static_cast<std::uint8_t>(byte));
+    decoder.Feed(0x1B);
+    decoder.Tick(kWait);
+    EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{{0x1B, 0x01}}));
+  }
+}
+
+TEST(KeyDecoderTest, WhileAnswersAreExpectedALoneEscapeWaitsForThemAtMostHalfASecond) {
   KeyDecoder decoder;
   decoder.ExpectAnswers(true);
   decoder.Feed(0x1B);
-  EXPECT_EQ(decoder.until_settled(), kNever);
-  decoder.Tick(5000ms);
+  EXPECT_EQ(decoder.until_settled(), KeyDecoder::kEscapeHeldAtMost);
+  decoder.Tick(KeyDecoder::kEscapeHeldAtMost - 1ms);
   EXPECT_TRUE(Drain(decoder).empty());
-  // The rest of an answer, however late: no key at all.
+  // The rest of an answer, late: no key at all.
   for (char byte : std::string_view("[>41;379;0c")) decoder.Feed(static_cast<std::uint8_t>(byte));
   EXPECT_TRUE(Drain(decoder).empty());
   EXPECT_EQ(decoder.TakeReply()->kind, Kind::kSecondaryAttributes);
+  // No rest comes: it was the Escape key.
+  decoder.Feed(0x1B);
+  decoder.Tick(KeyDecoder::kEscapeHeldAtMost);
+  EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{{0x1B, 0x01}}));
+
+  // A sequence begun waits as long as the answers are due.
+  decoder.Feed(0x1B);
+  decoder.Feed('[');
+  decoder.Tick(5000ms);
+  EXPECT_EQ(decoder.until_settled(), kNever);
+  EXPECT_TRUE(Drain(decoder).empty());
+  for (char byte : std::string_view("?62;22c")) decoder.Feed(static_cast<std::uint8_t>(byte));
+  EXPECT_EQ(decoder.TakeReply()->kind, Kind::kDeviceAttributes);
 
   // An ESC still pending when answers stop being due was the Escape key, at once
   // when its wait is over by then.
@@ -367,6 +417,35 @@ TEST(KeyDecoderTest, WhileAnswersAreExpectedNothingSettlesByTime) {
   EXPECT_TRUE(Drain(decoder).empty());
   decoder.ExpectAnswers(false);
   EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{{0x1B, 0x01}}));
+}
+
+TEST(KeyDecoderTest, WhenTheAnswersAreGivenUpAnEscapeTypedBeforeOneBegunActsAndItsRestIsNoKey) {
+  KeyDecoder decoder;
+  decoder.ExpectAnswers(true);
+  for (char byte : std::string_view("\x1b\x1b[>4")) decoder.Feed(static_cast<std::uint8_t>(byte));
+  decoder.Tick(5000ms);
+  EXPECT_TRUE(Drain(decoder).empty());
+  decoder.AnswersGivenUp();
+  EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{{0x1B, 0x01}}));
+  for (char byte : std::string_view("1;379;0c")) decoder.Feed(static_cast<std::uint8_t>(byte));
+  EXPECT_TRUE(Drain(decoder).empty());
+  EXPECT_EQ(decoder.TakeReply()->kind, Kind::kSecondaryAttributes);
+}
+
+TEST(KeyDecoderTest, TheEscapeWaitFollowsTheLink) {
+  KeyDecoder decoder;
+  decoder.SetEscapeWait(100ms);
+  decoder.Feed(0x1B);
+  decoder.Tick(99ms);
+  decoder.Feed('[');
+  decoder.Feed('B');
+  EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{{0xE0, 0x50}}));
+  decoder.Feed(0x1B);
+  decoder.Tick(100ms);
+  EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{{0x1B, 0x01}}));
+  decoder.SetEscapeWait(1ms);  // never shorter than the local wait
+  decoder.Feed(0x1B);
+  EXPECT_EQ(decoder.until_settled(), kWait);
 }
 
 TEST(KeyDecoderTest, PartOfAUtf8CharacterWaitsForItsRestWithoutATimeLimit) {
