@@ -111,8 +111,9 @@ void KeyDecoder::ExpectAnswers(bool expected) {
 }
 
 // An ESC typed before what looks like the start of an answer was the Escape key:
-// it acts now. What follows it stays pending, so that the rest of a late answer
-// still makes no key.
+// it acts now. What follows it stays pending for a sequence's whole wait from here
+// (nothing settled while the answers were awaited), so that the rest of a late
+// answer still makes no key.
 void KeyDecoder::AnswersGivenUp() {
   const bool escape_first = (state_ == State::kSequence && sequence_.alt()) || (state_ == State::kString && string_alt_);
   if (escape_first) {
@@ -120,6 +121,7 @@ void KeyDecoder::AnswersGivenUp() {
     sequence_.ForgetAlt();
     string_alt_ = false;
   }
+  if (state_ != State::kEscape) idle_ = hosting::Duration{0};
   ExpectAnswers(false);
 }
 
