@@ -56,6 +56,7 @@ void Conversation::Settle(hosting::Instant now) {
 }
 
 void Conversation::GiveUpBy(hosting::Instant now) {
+  pacer_.TimePassed(now);
   if (answers_awaited() && now >= *answer_deadline()) {
     gave_up_ = true;
     if (held_back()) refused_ = true;
@@ -90,6 +91,7 @@ bool Conversation::held_back() const { return named_dumb_ && !round_trip_; }
 void Conversation::TakeReplies(hosting::Instant at) {
   bool answered = false;
   while (const auto reply = decoder_.TakeReply()) {
+    if (reply->kind == TerminalReply::Kind::kStatusReport && pacer_.Answered(at)) continue;
     survey_.Take(*reply);
     answered = true;
   }
@@ -98,6 +100,7 @@ void Conversation::TakeReplies(hosting::Instant at) {
   if (first_asked_ && !round_trip_ && !survey_.answers_due()) {
     round_trip_ = at - *first_asked_;
     decoder_.SetEscapeWait(std::min(*round_trip_, kEscapeWaitAtMost));
+    if (survey_.reports_status()) pacer_.Start(*round_trip_);
   }
   // Further questions only while the run goes on and the terminal keeps up: at the
   // end nobody waits for their answers, and a terminal given up on is not asked more.
@@ -128,28 +131,36 @@ void Conversation::PushKeyboardMode() {
   kitty_pushed_ = true;
 }
 
-// A terminal that names itself dumb is asked before anything is drawn, and drawn on
-// only once it has answered as one that can show the screen after all.
-bool Conversation::CanDraw(hosting::Instant now) {
+// A terminal that names itself dumb is drawn on only once it has answered as one
+// that can show the screen after all.
+bool Conversation::CanDraw() {
   if (!held_back()) return !refused_;
-  if (!keys_from_terminal_) {
-    refused_ = true;  // its answers could not be read: nothing can say otherwise
-  } else if (!first_asked_ && !ending_) {
-    AskFirstQuestions(now);
-  }
+  if (!keys_from_terminal_) refused_ = true;  // its answers could not be read: nothing can say otherwise
   return false;
+}
+
+// Until the first questions' answers are in, or for kFirstFrameWaitsAtMost.
+bool Conversation::first_frame_waits(hosting::Instant now) const {
+  return !drawn_ && answers_awaited() && now < *first_asked_ + kFirstFrameWaitsAtMost;
 }
 
 void Conversation::Present(const pc::HostView& screen, hosting::Instant now) {
   Settle(now);
   if (!gate_.open(screen)) return;  // the terminal is left alone
-  if (!CanDraw(now)) return;
+  // Only once the screen is the program's, and only when keys come from the terminal,
+  // so that every answer is read back before the shell could see it; before the
+  // first frame, so that their answers may choose how it is drawn.
+  if (!first_asked_ && keys_from_terminal_ && !ending_) AskFirstQuestions(now);
+  if (!CanDraw() || first_frame_waits(now) || !pacer_.may_send()) return;
   const hosting::Frame frame = *gate_.Take(screen, presenter_.size());
+  const std::size_t before = outbox_.size();
   presenter_.Draw(frame, outbox_);
   outbox_.append(static_cast<std::size_t>(frame.bells), '\a');
-  // Only once the screen is the program's, and only when keys come from the terminal,
-  // so that every answer is read back before the shell could see it.
-  if (!first_asked_ && keys_from_terminal_ && !ending_) AskFirstQuestions(now);
+  drawn_ = true;
+  if (outbox_.size() == before || !pacer_.pacing()) return;
+  const std::size_t bytes = outbox_.size() - before;
+  outbox_ += FramePacer::kQuery;
+  pacer_.Sent(bytes, now);
 }
 
 // The last frame without the size notice, and the terminal the shell's again.
@@ -199,11 +210,14 @@ std::string Conversation::TakeOutput() {
 std::optional<hosting::Instant> Conversation::wake_at() const {
   const std::optional<hosting::Duration> settle = decoder_.until_settled();
   const std::optional<hosting::Instant> settled = settle ? std::optional<hosting::Instant>(clock_ + *settle) : std::nullopt;
-  return Earliest(settled, end_waits_until());
+  const std::optional<hosting::Instant> first_frame =
+      !drawn_ && answers_awaited() ? std::optional(*first_asked_ + kFirstFrameWaitsAtMost) : std::nullopt;
+  return Earliest(Earliest(settled, first_frame), end_waits_until());
 }
 
+// The answers still due: the questions', and the one to the frame in flight.
 std::optional<hosting::Instant> Conversation::end_waits_until() const {
-  return answers_awaited() ? answer_deadline() : std::nullopt;
+  return Earliest(answers_awaited() ? answer_deadline() : std::nullopt, pacer_.deadline());
 }
 
 std::string Conversation::GiveBackBytes() const {

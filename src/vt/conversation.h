@@ -33,6 +33,7 @@
 #include "pc/keyboard.h"
 #include "hosting/clock.h"
 #include "hosting/frame_gate.h"
+#include "vt/frame_pacer.h"
 #include "vt/key_decoder.h"
 #include "vt/presenter.h"
 #include "vt/terminal_survey.h"
@@ -48,6 +49,10 @@ class Conversation {
   // splits right after its ESC is still one key, but no further than this: Escape
   // still acts within the round trip and this.
   static constexpr hosting::Duration kEscapeWaitAtMost{100};
+  // The first frame waits for the first questions' answers this long at most: where
+  // they come in time, the screen is drawn once, in the colours they call for; where
+  // they come later, what they change is drawn again.
+  static constexpr hosting::Duration kFirstFrameWaitsAtMost{250};
   // How long the terminal may take none of the bytes that give it back before they
   // are dropped: a terminal that stopped reading keeps no run from ending.
   static constexpr hosting::Duration kGiveBackPatience{400};
@@ -123,7 +128,8 @@ class Conversation {
   void Apply(const TerminalSurvey& survey);
   void Settle(hosting::Instant now);
   void GiveUpBy(hosting::Instant now);
-  bool CanDraw(hosting::Instant now);
+  bool CanDraw();
+  bool first_frame_waits(hosting::Instant now) const;
   void PushKeyboardMode();
   void GiveTerminalBack(const pc::HostView& screen);
 
@@ -132,6 +138,7 @@ class Conversation {
   TerminalSurvey survey_;
   Presenter presenter_;
   KeyDecoder decoder_;
+  FramePacer pacer_;
   hosting::FrameGate gate_;
   hosting::Instant clock_;                          // up to here the decoder has been told the time
   std::optional<hosting::Instant> first_asked_;     // when the first questions went out
@@ -140,6 +147,7 @@ class Conversation {
   bool gave_up_ = false;                // answers still due are no longer awaited
   bool ending_ = false;
   bool refused_ = false;
+  bool drawn_ = false;                  // a frame has gone out
   bool kitty_ = false;                  // the terminal speaks the kitty keyboard protocol
   bool kitty_pushed_ = false;           // its disambiguated keys are on right now
   std::deque<pc::KeyEvent> keys_;

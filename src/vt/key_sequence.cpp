@@ -204,6 +204,8 @@ ControlSequence::Meaning ControlSequence::Finish(std::uint8_t final) const {
       return {TildeKey(), {}};
     case 'u':  // kitty key report
       return {KittyKey(), {}};
+    case 'n':  // a device status report: no key sends it
+      return {{}, Reply(final)};
     default:  // cursor keys, Home, End, F1 to F4, back tab
       return {LetterKey(final), {}};
   }
@@ -247,6 +249,8 @@ TerminalReply ControlSequence::Reply(std::uint8_t final) const {
     return {TerminalReply::Kind::kSecondaryAttributes, first, std::max(parameter(1), 0)};
   if (private_marker_ == '?' && intermediate_ == '$' && final == 'y')
     return {TerminalReply::Kind::kPrivateMode, first, std::max(parameter(1), 0)};
+  if (private_marker_ == 0 && intermediate_ == 0 && final == 'n' && first == 0 && count_ == 1)
+    return {TerminalReply::Kind::kStatusReport, first};
   return {TerminalReply::Kind::kOther, final};
 }
 

@@ -20,6 +20,7 @@ struct TerminalReply {
     kSecondaryAttributes,  // CSI > terminal ; version ; ... c: who the terminal says it is
     kPrivateMode,          // CSI ? mode ; setting $ y: a DEC private mode's report (DECRPM)
     kControlString,        // DCS ... ST: a status string, a capability or the terminal's name
+    kStatusReport,         // CSI 0 n: the device status report says all is well
     kOther,                // cursor position and other reports
   } kind;
   // The flags; the device class (first parameter); the terminal's number; the mode;

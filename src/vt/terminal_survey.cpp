@@ -103,6 +103,9 @@ void TerminalSurvey::Take(const TerminalReply& reply) {
       first_round_copy_ = rounds_answered_ > 0;
       kitty_ = true;
       return;
+    case Kind::kStatusReport:  // the frames' queries get it too: it marks no copy
+      if (rounds_answered_ == 0 && rounds_asked_ > 0) status_reported_ = true;
+      return;
     case Kind::kControlString:
       TakeControlString(reply.text);
       return;

@@ -17,9 +17,10 @@ namespace vt {
 class TerminalSurvey {
  public:
   // Who the terminal is (secondary device attributes), synchronized output's mode,
-  // the kitty flags, then the device attributes, which every terminal answers, last:
-  // once they are in, no other answer to these is still due.
-  static constexpr std::string_view kFirstQueries = "\x1b[>c\x1b[?2026$p\x1b[?u\x1b[c";
+  // the kitty flags, whether it reports its status (which frames are paced by),
+  // then the device attributes, which every terminal answers, last: once they are
+  // in, no other answer to these is still due.
+  static constexpr std::string_view kFirstQueries = "\x1b[>c\x1b[?2026$p\x1b[?u\x1b[5n\x1b[c";
   // Asked only of a terminal whose device class (VT220 or later) reads control
   // strings: a 24-bit colour set and read back (DECRQSS), then the number of colours
   // it names (XTGETTCAP "colors"), then the device attributes again as the end.
@@ -41,6 +42,8 @@ class TerminalSurvey {
   // nullopt until the first answers are in.
   std::optional<bool> synchronized_output() const;
   bool kitty_keyboard() const { return kitty_; }
+  // It answered the status query among its first questions.
+  bool reports_status() const { return status_reported_; }
 
  private:
   hosting::ColourMode ColourModeOfEnvironment() const;
@@ -58,6 +61,7 @@ class TerminalSurvey {
   int terminal_version_ = 0;           // and its version
   std::optional<int> mode_2026_;       // DECRPM's setting for synchronized output
   bool kitty_ = false;
+  bool status_reported_ = false;
   bool rgb_taken_ = false;        // the 24-bit colour came back as set, or 2^24 colours are named
   bool palette_named_ = false;    // a 256-colour entry came back, or 256 colours are named
 };

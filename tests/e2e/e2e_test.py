@@ -290,17 +290,14 @@ def case_a_small_window_shows_the_size_needed():
 
 
 FRAME_END = b"\x1b[?2026l"
-QUERIES = b"\x1b[?2026$p\x1b[?u\x1b[c"  # synchronized output, the kitty flags, device attributes
+QUERIES = b"\x1b[>c\x1b[?2026$p\x1b[?u\x1b[5n\x1b[c"  # who, synchronized output, kitty, status, device attributes
 HOLDS_FRAMES = b"\x1b[?2026;2$y"  # the answer of a terminal that knows synchronized output
 
 
 def case_kitty_keyboard_is_asked_for_pushed_and_popped():
     terminal = PtyTerminal(PROGRAM)
-    terminal.read_until(FRAME_END)
-    first_frame_end = terminal.output.index(FRAME_END)
-    check(terminal.output.startswith(b"\x1b[?2026h"), f"bytes before the first frame: {terminal.output[:20]!r}")
     terminal.read_until(QUERIES)
-    check(terminal.output.index(QUERIES) > first_frame_end, "the queries came before the first frame")
+    check(terminal.output.startswith(QUERIES), f"bytes before the questions: {terminal.output[:20]!r}")
     check(b"\x1b[>1u" not in terminal.output, "pushed before the terminal said it could")
     terminal.send(HOLDS_FRAMES + b"\x1b[?0u\x1b[?62;22c")
     pushed = len(terminal.output)
@@ -327,8 +324,8 @@ def case_frames_are_held_whole_only_where_the_terminal_says_it_can():
     for holds_frames in (True, False):
         terminal = PtyTerminal(PROGRAM)
         terminal.read_until(QUERIES)
-        check(terminal.output.startswith(b"\x1b[?2026h"), "the first frame, before any answer, is not wrapped")
         terminal.send((HOLDS_FRAMES if holds_frames else b"") + b"\x1b[?62;22c")
+        terminal.read_quiet(start=len(QUERIES))  # the first frame, drawn once the answers are in
         start = len(terminal.output)
         terminal.send(b"x")
         terminal.read_quiet(start=start)  # the viewer

@@ -2,20 +2,27 @@
 
 #include <algorithm>
 
+#include "vt/frame_pacer.h"
 #include "vt/terminal_survey.h"
 
 namespace testing_support {
 
 namespace {
-// The questions a terminal answers, each with the answer the recording holds.
+// The questions a terminal answers, each with the answer the recording holds; the
+// status query alone (a frame's) as the terminal answered it among the first.
 struct Question {
   std::string_view asked;
-  std::string_view RecordedTerminal::*answer;
+  std::string_view answer;
 };
-constexpr Question kQuestions[] = {
-    {vt::TerminalSurvey::kFirstQueries, &RecordedTerminal::first_answers},
-    {vt::TerminalSurvey::kColourQueries, &RecordedTerminal::colour_answers},
-};
+constexpr std::string_view kStatusAnswer = "\x1b[0n";
+
+std::vector<Question> QuestionsOf(const RecordedTerminal& terminal) {
+  std::vector<Question> questions = {{vt::TerminalSurvey::kFirstQueries, terminal.first_answers},
+                                     {vt::TerminalSurvey::kColourQueries, terminal.colour_answers}};
+  if (terminal.first_answers.find(kStatusAnswer) != std::string_view::npos)
+    questions.push_back({vt::FramePacer::kQuery, kStatusAnswer});
+  return questions;
+}
 
 template <typename Map>
 std::optional<Instant> First(const Map& map) {
@@ -76,10 +83,11 @@ void SimulatedLink::Heard(std::string_view bytes, Instant at) {
   terminal_.Feed(bytes);
   heard_ += bytes;
   if (!answers_) return;
+  const std::vector<Question> questions = QuestionsOf(*answers_);
   for (;;) {
     std::size_t first = std::string::npos;
     const Question* question = nullptr;
-    for (const Question& q : kQuestions) {
+    for (const Question& q : questions) {
       const std::size_t found = heard_.find(q.asked, heard_scanned_);
       if (found < first) {
         first = found;
@@ -88,7 +96,7 @@ void SimulatedLink::Heard(std::string_view bytes, Instant at) {
     }
     if (!question) return;
     heard_scanned_ = first + question->asked.size();
-    Answer(answers_->*question->answer, at);
+    Answer(question->answer, at);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -220,6 +221,65 @@ TEST(ConversationTest, NoBytePatternKeepsEscapeFromActingOrEatsTheKeyAfterIt) {
   }
 }
 
+// A program that draws its first row anew for each key, as a page key redraws the
+// window: each frame replaces the one before it.
+void RedrawForEachKey(LoopRun& run, Duration until) {
+  do {
+    run.Poll();
+    const auto drawn = static_cast<std::uint8_t>('a' + run.keys.size() % 26);
+    for (int column = 0; column < 80; ++column) run.video.at(0, column) = {drawn, 0x07};
+  } while (run.link.Now() < kRunStart + until);
+}
+
+// The frames sent from `from` on: each write to the terminal is one.
+std::size_t FramesSent(const LoopRun& run, Duration from) {
+  return static_cast<std::size_t>(std::count_if(run.link.sent().begin(), run.link.sent().end(),
+                                                [&](const auto& sent) { return sent.at >= kRunStart + from; }));
+}
+
+TEST(ConversationTest, OverASlowLinkAFrameWaitsForTheOneInFlightAndTheLatestScreenGoesNext) {
+  struct Case {
+    const char* name;
+    const RecordedTerminal* answers;
+    std::size_t frames_at_most, frames_at_least;  // of the ten the keys make, how many go
+  };
+  const Case cases[] = {
+      {"a terminal that answers", kXterm, 3, 2},
+      {"a terminal that answers nothing is paced by nothing", kSilent, 10, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // 9600 bit/s, 50 ms each way: a frame of the row takes about 100 ms to cross.
+    LoopRun run(c.answers, {.delay = 50ms, .bytes_per_second = 960, .cuts = {}, .pause = 0ms, .copies = 1});
+    run.Draw();
+    RedrawForEachKey(run, 3000ms);
+    for (int key = 0; key < 10; ++key) run.link.Type(3000ms + key * 20ms, "x");
+    RedrawForEachKey(run, 6000ms);
+    run.link.LetAllCross();
+    EXPECT_EQ(run.keys.size(), 10u);
+    EXPECT_EQ(run.link.terminal().RowText(0), std::string(80, 'k'));
+    EXPECT_LE(FramesSent(run, 3000ms), c.frames_at_most) << "superseded frames crossed the link";
+    EXPECT_GE(FramesSent(run, 3000ms), c.frames_at_least);
+    run.End();
+    EXPECT_TRUE(run.link.nothing_left()) << "an answer left for the shell";
+  }
+}
+
+TEST(ConversationTest, ATerminalThatStopsAnsweringIsPacedNoMore) {
+  // It answered its first questions, status included, and then nothing at all.
+  constexpr RecordedTerminal kStopsAnswering{"answers only the first questions", "xterm", "",
+                                             "\x1b[>41;379;0c\x1b[0n\x1b[?64;1;2;6c", "", hosting::ColourMode::kStandard16,
+                                             true, false};
+  LoopRun run(&kStopsAnswering, Link(20ms));
+  run.Draw();
+  run.PollUntil(1000ms);
+  ASSERT_TRUE(run.display.conversation().survey().reports_status());
+  for (int key = 0; key < 10; ++key) run.link.Type(2000ms + key * 1000ms, "x");
+  RedrawForEachKey(run, 12000ms);
+  run.link.LetAllCross();
+  EXPECT_EQ(run.link.terminal().RowText(0), std::string(80, 'k')) << "frames held back for ever";
+}
+
 TEST(ConversationTest, BellsRingWithTheirFrameOnce) {
   LoopRun run(kSilent);
   run.console.Write('\a');
@@ -265,7 +325,7 @@ TEST(ConversationTest, AnswersThatChangeNothingRepaintNothing) {
 }
 
 TEST(ConversationTest, AResizeRepaintsWithTheNextFrame) {
-  Conversation conversation({"xterm", "", 0x7F, true, {80, 25}}, kRunStart);
+  Conversation conversation({"xterm", "", 0x7F, false, {80, 25}}, kRunStart);
   ProgramScreen program;
   program.Draw();
   conversation.Present(program.screen, kRunStart);

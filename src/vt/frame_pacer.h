@@ -1,0 +1,69 @@
+// At most one frame in flight on a terminal that answers: each frame ends with a
+// status query, and the next frame waits for its answer, so that no frame a later
+// key has replaced waits in a queue past the program (sshd, TCP, a serial line)
+// where it can no longer be taken back. Meanwhile keys reach the program as ever;
+// only the frame that goes next is the screen as it stands then.
+//
+// The bounds, and why:
+//   - Pacing begins once the terminal has answered the status query among its first
+//     questions: one that does not answer it costs no wait at all.
+//   - An answer is awaited until two round trips and kAnswerSlack after the frame
+//     went out, plus its bytes at kSlowestLink, the slowest link a person still
+//     works over; a terminal that has not answered by then is paced no more, and
+//     every frame goes out at once as it did before pacing.
+//   - A frame goes in pieces of what the link carries in a round trip (measured from
+//     the answers, never less than kLeastPiece), so that a frame a later key replaces
+//     is dropped halfway; where the round trip is under kLocalRoundTrip the whole
+//     frame goes at once.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "hosting/clock.h"
+
+namespace vt {
+
+class FramePacer {
+ public:
+  // Device status report (DSR): every terminal of the VT100 family answers ESC [ 0 n.
+  static constexpr std::string_view kQuery = "\x1b[5n";
+  static constexpr hosting::Duration kAnswerSlack{250};
+  static constexpr std::size_t kSlowestLink = 960;  // bytes a second: 9600 bit/s
+  static constexpr std::size_t kLeastPiece = 512;
+  static constexpr hosting::Duration kLocalRoundTrip{3};
+
+  // The terminal answered the status query among its first questions, whose answers
+  // took `round_trip`.
+  void Start(hosting::Duration round_trip);
+  bool pacing() const { return round_trip_.has_value() && !given_up_; }
+
+  // Whether a frame may go now: nothing is in flight, or pacing ended.
+  bool may_send() const { return !pacing() || !in_flight_; }
+  // How many bytes the next piece of a frame may take; 0: no limit.
+  std::size_t piece() const;
+  // A frame of `bytes` went out at `now`, ended with kQuery.
+  void Sent(std::size_t bytes, hosting::Instant now);
+  // A status report came at `at`: whether it was the answer to a frame's query.
+  bool Answered(hosting::Instant at);
+  // Time passed: an answer overdue ends pacing.
+  void TimePassed(hosting::Instant now);
+
+  // When the answer in flight is overdue; nullopt: none is awaited.
+  std::optional<hosting::Instant> deadline() const;
+
+ private:
+  struct InFlight {
+    std::size_t bytes;
+    hosting::Instant sent_at;
+  };
+
+  std::optional<hosting::Duration> round_trip_;  // the link's, without the time bytes take
+  std::optional<InFlight> in_flight_;
+  int unanswered_ = 0;              // queries sent whose answers have not come, given up or not
+  std::size_t bytes_per_second_ = 0;  // as the answers showed the link carries; 0: not known
+  bool given_up_ = false;
+};
+
+}  // namespace vt
