@@ -17,6 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using hosting::Duration;
+using hosting::Instant;
 using pc::KeyEvent;
 using testing_support::kRunStart;
 using testing_support::LinkShape;
@@ -278,6 +279,35 @@ TEST(ConversationTest, ATerminalThatStopsAnsweringIsPacedNoMore) {
   RedrawForEachKey(run, 12000ms);
   run.link.LetAllCross();
   EXPECT_EQ(run.link.terminal().RowText(0), std::string(80, 'k')) << "frames held back for ever";
+}
+
+TEST(ConversationTest, TheQuestionsGoFirstAndWhereTheirAnswersComeSoonThePictureIsDrawnOnce) {
+  struct Case {
+    Duration round_trip;
+    int pictures;                // how often the cell is drawn
+    Duration first_picture_by;   // since the run began
+  };
+  const Case cases[] = {{0ms, 1, 0ms}, {100ms, 1, 200ms}, {400ms, 2, 250ms}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.round_trip.count() << " ms round trip");
+    LoopRun run(kXterm, Link(c.round_trip));
+    run.Draw();
+    run.PollUntil(3000ms);
+    const auto& sent = run.link.sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_TRUE(sent[0].bytes.starts_with(TerminalSurvey::kFirstQueries)) << "something went before the questions";
+    int pictures = 0;
+    std::optional<Instant> first;
+    for (const auto& write : sent) {
+      if (write.bytes.find('Q') == std::string::npos) continue;
+      ++pictures;
+      if (!first) first = write.at;
+    }
+    EXPECT_EQ(pictures, c.pictures);
+    EXPECT_LE(*first, kRunStart + c.first_picture_by);
+    run.link.LetAllCross();
+    EXPECT_EQ(run.link.terminal().at(0, 0).pen.foreground, 0x1FFFF55) << "not in the colours the answers call for";
+  }
 }
 
 TEST(ConversationTest, BellsRingWithTheirFrameOnce) {
