@@ -347,8 +347,8 @@ NO_DESCRIPTORS_UNDER_SANITIZERS = "the sanitizers' runtime needs descriptors of 
 
 CASES = {
     # Standard descriptors closed at the start.
-    "closed_input_ends_after_the_intro": Case("{P} <&-", shows=[shows_rows(TO_INTRO, 2, 22)], in_gnu_screen=True),
-    "closed_input_and_output_end_after_the_intro": Case("{P} <&- >&-", shows=[shows_rows(TO_INTRO, 2, 22)]),
+    "closed_input_ends_after_the_intro": Case("{P} <&-", shows=[shows_rows(TO_INTRO, 1, 23)], in_gnu_screen=True),
+    "closed_input_and_output_end_after_the_intro": Case("{P} <&- >&-", shows=[shows_rows(TO_INTRO, 1, 23)]),
     "closed_error_output_runs_as_ever": Case("{P} 2>&-", act=end_with_escape, shows=[shows_rows(TO_OUTRO, 2, 18)]),
     # Started in the background: stopped until fg, then raw and drawn.
     "background_start_waits_for_the_foreground": Case(
@@ -404,7 +404,7 @@ CASES = {
         shows=[shows_rows(TO_OUTRO, 2, 18)]),
     # Redirected input: the end, and the bytes after the last key.
     "the_end_of_redirected_input_ends_it": Case("{P} < keys.txt", setup=keys_file(b"x")),
-    "a_directory_as_input_ends_it": Case("{P} < /", shows=[shows_rows(TO_INTRO, 2, 22)]),
+    "a_directory_as_input_ends_it": Case("{P} < /", shows=[shows_rows(TO_INTRO, 1, 23)]),
     "bytes_after_the_last_key_stay_in_a_file": Case(
         "{ {P}; echo rc=$? > rc.txt; cat; } < keys.txt", setup=keys_file(b"x\x1bthe rest\n"), shows=["the rest"]),
     "bytes_after_the_last_key_stay_in_a_pipe": Case(

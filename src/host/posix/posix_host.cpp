@@ -13,6 +13,7 @@
 #include "host/posix/signals.h"
 #include "pc/keyboard.h"
 #include "vt/clock.h"
+#include "vt/composed_screen.h"
 #include "vt/key_wait.h"
 
 namespace host {
@@ -24,6 +25,23 @@ std::string Because(std::string_view what) { return std::string(what) + ": " + s
 std::string_view Environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
+}
+
+// The end of redirected input ends the program with the machine's cursor where it
+// last printed, at the top of the intro: the shell's next line would be written over
+// the picture. It goes at the start of the row below the last one that shows
+// anything instead; line feeds take it there from where the last frame left it, and
+// past the window's bottom row they scroll.
+std::string BelowWhatWasDrawn(const pc::Video& video, vt::WindowSize window) {
+  const int rows = vt::VisibleRows(window);
+  int below = 0;
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < vt::VisibleColumns(window); ++column)
+      if (!vt::IsBlank(video.at(row, column).character) || vt::Background(video.at(row, column).attribute) != 0)
+        below = row + 1;
+  const int at = std::min(video.cursor().row, rows - 1);
+  if (rows == 0 || below <= at) return {};
+  return "\r" + std::string(static_cast<std::size_t>(below - at), '\n');
 }
 
 void WriteStandardError(std::string_view text) {
@@ -164,6 +182,7 @@ std::optional<std::uint8_t> PosixHost::ReadStdinByte() {
         // The end of the input, or an error taken as it; a signal that came with it
         // (Ctrl+C ends the writer too) ends the run as itself.
         ServiceSignals();
+        input_ended_ = true;
         return std::nullopt;
       }
     }
@@ -248,7 +267,10 @@ void PosixHost::Finish() {
       if (!terminal_.usable()) break;
     }
     conversation_->Leave(*screen_);
-    if (!terminal_.WriteWithin(conversation_->TakeOutput(), kGiveBackPatienceMs)) {
+    std::string bytes = conversation_->TakeOutput();
+    if (input_ended_ && !conversation_->refused() && screen_->video().touched())
+      bytes += BelowWhatWasDrawn(screen_->video(), terminal_.Size());
+    if (!terminal_.WriteWithin(bytes, kGiveBackPatienceMs)) {
       // A terminal that has stopped reading: what it has not taken yet is dropped, so
       // that the bytes that give it back still fit.
       terminal_.DropUnsent();

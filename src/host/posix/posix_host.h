@@ -79,6 +79,7 @@ class PosixHost : public pc::Host {
   vt::FailedOutput failed_output_;
   std::string crash_restore_;    // what the crash path gives back, as last set
   bool ended_by_signal_ = false;  // the run ends as a signal asked: the end waits for nothing
+  bool input_ended_ = false;      // redirected input ran out: the program ended where it stood
   bool finished_ = false;
 };
 
