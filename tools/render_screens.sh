@@ -15,7 +15,7 @@ fi
 build=${1:-build/default}
 out=${2:-doc}
 
-"$(dirname "$0")/setup.sh"
+bash "$(dirname "$0")/install_packages.sh" ansilove
 dumps=$(mktemp -d)
 trap 'rm -rf "$dumps"' EXIT
 if [ $mode = art ]; then

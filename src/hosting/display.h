@@ -47,9 +47,12 @@ class Display {
   // nothing).
   virtual void Ending(Instant now) = 0;
   virtual std::optional<Instant> end_waits_until() const = 0;
+  // Where the cursor is left at the end: where the program put it, or, where the
+  // end of its input ended it wherever it stood (the intro's top), below what it drew.
+  enum class Cursor { kAsTheProgramLeftIt, kBelowWhatWasDrawn };
   // The last frame, without the size notice, and the display given back as it was
   // found. Bounded: what a display that stopped taking does not take is dropped.
-  virtual void Leave(const pc::HostView& screen) = 0;
+  virtual void Leave(const pc::HostView& screen, Cursor cursor) = 0;
   // Once given back: a report in the display's own characters (UTF-8, CR LF); false
   // where there is no display to show it on.
   virtual bool Show(std::string_view text) = 0;

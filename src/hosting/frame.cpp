@@ -57,4 +57,15 @@ pc::Position CursorToLeave(const pc::Video& video, WindowSize window) {
           std::min(at.column, std::max(VisibleColumns(window), 1) - 1)};
 }
 
+int RowsDrawn(const pc::Video& video, WindowSize window) {
+  int drawn = 0;
+  for (int row = 0; row < VisibleRows(window); ++row)
+    for (int column = 0; column < VisibleColumns(window); ++column) {
+      const pc::Cell cell = video.at(row, column);
+      if (!IsBlank(cell.character) && !DrawnBlank(cell.character)) drawn = row + 1;
+      if (Background(cell.attribute) != 0) drawn = row + 1;
+    }
+  return drawn;
+}
+
 }  // namespace hosting

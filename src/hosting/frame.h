@@ -56,5 +56,8 @@ Frame ComposeFrame(const pc::Video& video, WindowSize window, bool with_notice =
 
 // Where the cursor is left for whatever runs after: at the machine's, inside the window.
 pc::Position CursorToLeave(const pc::Video& video, WindowSize window);
+// Of the rows the window shows, how many from the top down to the last that shows
+// anything (a character, or a background other than black).
+int RowsDrawn(const pc::Video& video, WindowSize window);
 
 }  // namespace hosting

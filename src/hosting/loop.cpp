@@ -90,6 +90,7 @@ std::optional<std::uint8_t> Loop::ReadStdinByte() {
         case Port::Read::kEnd:
           // A signal that came with it (Ctrl+C ends the writer too) ends the run as itself.
           ServiceEvents();
+          input_ended_ = true;
           return std::nullopt;
         case Port::Read::kNothingYet:
           break;
@@ -153,7 +154,7 @@ void Loop::Finish() {
       display_->Read(port_.Now());
       if (!display_->usable()) break;
     }
-    display_->Leave(*screen_);
+    display_->Leave(*screen_, input_ended_ ? Display::Cursor::kBelowWhatWasDrawn : Display::Cursor::kAsTheProgramLeftIt);
   }
   port_.GiveBack();
   ShowReport();

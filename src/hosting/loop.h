@@ -72,6 +72,7 @@ class Loop : public pc::Host {
   FrameThrottle throttle_;
   FailedOutput failed_output_;
   bool ended_by_signal_ = false;  // the run ends as a signal asked: the end waits for nothing
+  bool input_ended_ = false;      // the program ended at the end of its redirected input
   bool finished_ = false;
 };
 

@@ -188,7 +188,16 @@ void Conversation::Ending(hosting::Instant now) {
   ending_ = true;
 }
 
-void Conversation::Leave(const pc::HostView& screen) { GiveTerminalBack(screen); }
+void Conversation::Leave(const pc::HostView& screen, bool below_what_was_drawn) {
+  const bool drawn = gate_.open(screen) && !held_back();
+  GiveTerminalBack(screen);
+  if (!drawn || !below_what_was_drawn) return;
+  // Line feeds from where the last frame left the cursor: past the bottom they scroll.
+  const hosting::WindowSize window = presenter_.size();
+  const int at = hosting::CursorToLeave(screen.video(), window).row;
+  const int below = hosting::RowsDrawn(screen.video(), window);
+  if (below > at) outbox_ += "\r" + std::string(static_cast<std::size_t>(below - at), '\n');
+}
 
 std::optional<pc::KeyEvent> Conversation::TakeKey() {
   if (keys_.empty()) return std::nullopt;

@@ -90,8 +90,10 @@ class Conversation {
   void Continued(hosting::WindowSize size);
   // The end is under way: no question is asked from here.
   void Ending(hosting::Instant now);
-  // The last frame and the bytes that give the terminal back.
-  void Leave(const pc::HostView& screen);
+  // The last frame and the bytes that give the terminal back; `below_what_was_drawn`:
+  // the cursor goes to the start of the row below the last that shows anything,
+  // scrolling where that is past the window's bottom.
+  void Leave(const pc::HostView& screen, bool below_what_was_drawn = false);
 
   // Keys decoded, oldest first.
   std::optional<pc::KeyEvent> TakeKey();

@@ -39,8 +39,8 @@ void TerminalDisplay::Continued() {
   Send();
 }
 
-void TerminalDisplay::Leave(const pc::HostView& screen) {
-  conversation_.Leave(screen);
+void TerminalDisplay::Leave(const pc::HostView& screen, Cursor cursor) {
+  conversation_.Leave(screen, cursor == Cursor::kBelowWhatWasDrawn);
   if (link_.WriteWithin(conversation_.TakeOutput(), Conversation::kGiveBackPatience)) return;
   // A terminal that has stopped reading: what it has not taken yet is dropped, so
   // that the bytes that give it back still fit.

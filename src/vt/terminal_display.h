@@ -59,7 +59,7 @@ class TerminalDisplay : public hosting::Display {
 
   void Ending(hosting::Instant now) override { conversation_.Ending(now); }
   std::optional<hosting::Instant> end_waits_until() const override { return conversation_.end_waits_until(); }
-  void Leave(const pc::HostView& screen) override;
+  void Leave(const pc::HostView& screen, Cursor cursor) override;
   bool Show(std::string_view text) override;
 
   const Conversation& conversation() const { return conversation_; }

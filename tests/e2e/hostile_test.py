@@ -347,8 +347,8 @@ NO_DESCRIPTORS_UNDER_SANITIZERS = "the sanitizers' runtime needs descriptors of 
 
 CASES = {
     # Standard descriptors closed at the start.
-    "closed_input_ends_after_the_intro": Case("{P} <&-", shows=[shows_rows(TO_INTRO, 2, 22)], in_gnu_screen=True),
-    "closed_input_and_output_end_after_the_intro": Case("{P} <&- >&-", shows=[shows_rows(TO_INTRO, 2, 22)]),
+    "closed_input_ends_after_the_intro": Case("{P} <&-", shows=[shows_rows(TO_INTRO, 1, 23)], in_gnu_screen=True),
+    "closed_input_and_output_end_after_the_intro": Case("{P} <&- >&-", shows=[shows_rows(TO_INTRO, 1, 23)]),
     "closed_error_output_runs_as_ever": Case("{P} 2>&-", act=end_with_escape, shows=[shows_rows(TO_OUTRO, 2, 18)]),
     # Started in the background: stopped until fg, then raw and drawn.
     "background_start_waits_for_the_foreground": Case(
@@ -404,7 +404,7 @@ CASES = {
         shows=[shows_rows(TO_OUTRO, 2, 18)]),
     # Redirected input: the end, and the bytes after the last key.
     "the_end_of_redirected_input_ends_it": Case("{P} < keys.txt", setup=keys_file(b"x")),
-    "a_directory_as_input_ends_it": Case("{P} < /", shows=[shows_rows(TO_INTRO, 2, 22)]),
+    "a_directory_as_input_ends_it": Case("{P} < /", shows=[shows_rows(TO_INTRO, 1, 23)]),
     "bytes_after_the_last_key_stay_in_a_file": Case(
         "{ {P}; echo rc=$? > rc.txt; cat; } < keys.txt", setup=keys_file(b"x\x1bthe rest\n"), shows=["the rest"]),
     "bytes_after_the_last_key_stay_in_a_pipe": Case(
@@ -536,6 +536,31 @@ def case_a_termination_ends_a_run_on_a_terminal_that_does_not_read():
         os.close(slave)
         terminal.kill()
         terminal.close()
+
+
+# Runs the command after it where /dev is empty: a mount namespace of its own, which
+# needs no privilege but user namespaces (none are made inside a chroot).
+WITHOUT_DEVICES = ["unshare", "--map-root-user", "--mount", "sh", "-c", 'mount -t tmpfs none /dev && exec "$@"', "sh"]
+
+
+def case_no_terminal_device_at_all_is_no_controlling_terminal():
+    """A minimal container or chroot may have no /dev/tty at all. A run there with its
+    input and output redirected is the run without a controlling terminal (setsid),
+    though it has one: the pseudo-terminal it starts on."""
+    name = "no_terminal_device_at_all_is_no_controlling_terminal"
+    if subprocess.run(WITHOUT_DEVICES + ["true"], capture_output=True).returncode != 0:
+        print(f"{name}: skipped: no mount namespace of the test's own here (a chroot, or user namespaces off)")
+        return
+    write_file("keys.txt", b"xz\x1b")
+    with open("keys.txt", "rb") as keys:
+        without = subprocess.run(["setsid", "-w", PROGRAM], stdin=keys, capture_output=True)
+    check(without.returncode == 0 and without.stdout, f"without a terminal: rc {without.returncode}")
+    terminal = PtyTerminal(["sh", "-c", '"$@" < keys.txt > rows.txt 2> errors.txt', "sh", *WITHOUT_DEVICES, PROGRAM])
+    code = terminal.finish()
+    check(read_file("errors.txt") == b"", f"standard error: {read_file('errors.txt')[:200]!r}")
+    check(code == 0, f"exit {code}")
+    check(read_file("rows.txt") == without.stdout, "its rows differ from the run without a terminal")
+    check(b"\x1b" not in terminal.output, f"it wrote to the terminal: {terminal.output[:80]!r}")
 
 
 TIOCGPTN = 0x80045430  # the pseudo-terminal's number, from its master

@@ -73,19 +73,29 @@ def case_backspace_follows_the_terminals_erase_setting():
     check(after != intro, "Alt+H left the intro on the screen:\n" + after)
 
 
+# Keys on redirected input that end before the program does, the machine's keys they
+# are, and how many rows the screen then holds: the intro's picture, or the viewer's
+# window.
+INPUT_ENDS = [(b"", (), 23), (b"xzz", ("78:2d", "7a:2c", "7a:2c"), 23)]
+
+
 def case_the_end_of_redirected_input_ends_the_program():
-    with TmuxSession("input-end") as session:
-        with open("keys", "wb") as f:
-            f.write(b"xzz")  # leave the intro, two lines down, and then nothing
-        start(session, redirections="< keys")
-        session.wait_for(ended, what="the end at the end of the input")
-        check(exit_code() == "rc=0", exit_code())
-        session.wait_stable()
-        check(session.flag("cursor_flag") == "1", "the cursor stays hidden after the end")
-        check(session.flag("wrap_flag") == "1", "autowrap stays off after the end")
-        viewer = machine_rows("78:2d", "7a:2c", "7a:2c")
-        shown = session.lines()
-        check(shown[:23] == viewer[:23], "the viewer's window did not stay:\n" + session.text())
+    for keys, events, drawn in INPUT_ENDS:
+        with TmuxSession("input-end") as session:
+            with open("keys", "wb") as f:
+                f.write(keys)
+            start(session, redirections="< keys")
+            session.wait_for(ended, what="the end at the end of the input")
+            check(exit_code() == "rc=0", exit_code())
+            session.wait_stable()
+            check(session.flag("cursor_flag") == "1", "the cursor stays hidden after the end")
+            check(session.flag("wrap_flag") == "1", "autowrap stays off after the end")
+            # The shell goes on below what was drawn, not over it.
+            shown = session.lines()
+            check(shown[:drawn] == machine_rows(*events)[:drawn], f"after {keys!r} the screen did not stay:\n"
+                  + session.text())
+            check(session.cursor()[0] == drawn, f"after {keys!r} the shell went on in row {session.cursor()[0] + 1},"
+                  f" not {drawn + 1}")
 
 
 def stop_and_continue(session, pid):

@@ -12,6 +12,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "terminal"))
 
 import processes
+from clean_environment import clean_environment
 from terminal_model import Cell, apply_sgr
 
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
@@ -51,8 +52,10 @@ class TmuxSession:
         self.wait_for(lambda: "$" in self.text())
 
     def tmux(self, *arguments):
+        # The server, and so every pane, takes the environment of the command that
+        # starts it: not the caller's terminal.
         result = subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *arguments],
-                                capture_output=True, text=True)
+                                capture_output=True, text=True, env=clean_environment())
         if result.returncode != 0:
             raise AssertionError(f"tmux {' '.join(arguments)}: {result.stderr}")
         return result.stdout

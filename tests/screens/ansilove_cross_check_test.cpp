@@ -67,10 +67,10 @@ class AnsiloveCrossCheck : public ::testing::Test {
  protected:
   void SetUp() override {
 #ifndef QVXNFO_HAVE_PNG
-    GTEST_SKIP() << "built without libpng (tools/setup.sh installs libpng-dev), so the images cannot be read";
+    GTEST_SKIP() << "built without libpng (.ci/setup installs libpng-dev), so the images cannot be read";
 #endif
     if (std::system("command -v ansilove >/dev/null 2>&1") != 0)
-      GTEST_SKIP() << "ansilove is not installed (tools/setup.sh installs it)";
+      GTEST_SKIP() << "ansilove is not installed (.ci/setup installs it)";
     directory_ = fs::temp_directory_path() / ("qvxnfo-ansilove-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(directory_);
   }

@@ -16,6 +16,7 @@ import struct
 import termios
 import time
 
+from clean_environment import clean_environment
 from processes import process
 
 # What a terminal must answer: device attributes and status, mode, size and colour
@@ -28,13 +29,13 @@ class PtyTerminal:
     def __init__(self, command, columns=80, rows=25, environment=None, inherit_environment=True,
                  model=None, descriptors=None):
         """Starts `command` (a program, or a list of it and its arguments). Its
-        environment is ours without COLORTERM, updated with `environment`; or, with
+        environment is ours less the caller's terminal (clean_environment), that of an
+        xterm that names 16 colours (TERM=xterm), updated with `environment`; or, with
         `inherit_environment` false, `environment` alone. `descriptors` maps a
         descriptor number of the program's to one of ours it is given."""
         argv = [command] if isinstance(command, str) else list(command)
         if inherit_environment:
-            env = {key: value for key, value in os.environ.items() if key != "COLORTERM"}
-            env.update(environment or {})
+            env = clean_environment({"TERM": "xterm", **(environment or {})})
         else:
             env = dict(environment or {})
         self.master, slave = os.openpty()

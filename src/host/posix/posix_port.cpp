@@ -37,7 +37,9 @@ PosixPort::PosixPort() {
     }
     found_ = vt::Conversation::Terminal{Environment("TERM"), Environment("COLORTERM"), raw_.found().c_cc[VERASE],
                                         stdin_is_terminal_, terminal_.Size()};
-  } else if (errno != ENXIO) {  // ENXIO: no controlling terminal, a run without a screen
+  } else if (errno != ENXIO && errno != ENOENT) {
+    // ENXIO: no controlling terminal, a run without a screen. ENOENT: no /dev/tty at
+    // all (a minimal container or chroot), and so no terminal to draw on either.
     throw StartRefused{Because("/dev/tty")};
   }
   UpdateCrashRestore();
