@@ -196,7 +196,9 @@ void Conversation::Leave(const pc::HostView& screen, bool below_what_was_drawn) 
   const hosting::WindowSize window = presenter_.size();
   const int at = hosting::CursorToLeave(screen.video(), window).row;
   const int below = hosting::RowsDrawn(screen.video(), window);
-  if (below > at) outbox_ += "\r" + std::string(static_cast<std::size_t>(below - at), '\n');
+  if (below <= at) return;
+  outbox_ += '\r';
+  outbox_.append(static_cast<std::size_t>(below - at), '\n');
 }
 
 std::optional<pc::KeyEvent> Conversation::TakeKey() {
