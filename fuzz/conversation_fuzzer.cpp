@@ -59,12 +59,15 @@ LinkShape AnyLink(FuzzedDataProvider& input, const testing_support::RecordedTerm
   return shape;
 }
 
+int Finish(LoopRun& run);
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   const auto& terminal = kRecordedTerminals[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kRecordedTerminals) - 1)];
-  LoopRun run(&terminal, AnyLink(input, terminal));
+  const LinkShape shape = AnyLink(input, terminal);
+  LoopRun run(&terminal, shape);
   run.Draw();
   while (input.remaining_bytes() > 0 && run.link.Now() < testing_support::kRunStart + 10000ms) {
     switch (input.ConsumeIntegralInRange(0, 2)) {
@@ -85,8 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   // Once the terminal has said all it was asked, any bytes at all from it, then an
-  // Escape typed after a pause a lone ESC's wait long: it acts within that wait
-  // (an Escape typed into the middle of an answer makes a key of both, unavoidably).
+  // Escape typed after a pause a lone ESC's wait long: it acts within that wait, or
+  // within the time it is held for a reply still due (a frame's, a repaint's).
+  // A link that doubles what it carries can make a copy and a key one: only links that
+  // do not.
+  if (shape.copies > 1) return Finish(run);
   if (run.link.sent().empty()) run.Poll();  // the questions are out
   while (run.display.end_waits_until() || !run.link.nothing_left()) run.Poll();
   Check(run.keys.empty(), "an answer's byte became a key");
@@ -95,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Duration typed_at = pattern_at + vt::Conversation::kEscapeWaitAtMost + Duration{1};
   run.link.Type(pattern_at, pattern);
   run.link.Type(typed_at, "\x1b");
-  const testing_support::Instant due = testing_support::kRunStart + typed_at + vt::Conversation::kEscapeWaitAtMost;
+  const testing_support::Instant due =
+      testing_support::kRunStart + typed_at + vt::KeyDecoder::kEscapeHeldAtMost + vt::Conversation::kEscapeWaitAtMost;
   run.RunToEscape(typed_at + vt::KeyDecoder::kSequenceWait);
   if (run.keys.empty() || run.keys.back() != testing_support::kEscape || run.taken_at.back() > due) {
     std::fprintf(stderr, "Escape typed at %lld ms, due by %lld, not acted on by %lld\n",
@@ -103,6 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  static_cast<long long>((run.link.Now() - testing_support::kRunStart).count()));
     Check(false, "a byte pattern kept Escape from acting");
   }
+  return Finish(run);
+}
+
+namespace {
+
+// The end: nothing asked once it has begun, nothing awaited once it is over.
+int Finish(LoopRun& run) {
   const std::size_t sent_before_the_end = run.link.sent().size();
   run.End();
   for (std::size_t i = sent_before_the_end; i < run.link.sent().size(); ++i) {
@@ -114,3 +128,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(!run.display.end_waits_until(), "the end still waits");
   return 0;
 }
+
+}  // namespace

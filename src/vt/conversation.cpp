@@ -56,17 +56,22 @@ void Conversation::Settle(hosting::Instant now) {
 }
 
 void Conversation::GiveUpBy(hosting::Instant now) {
+  const bool frame_answer_due = pacer_.deadline().has_value();
   pacer_.TimePassed(now);
+  if (frame_answer_due && !pacer_.deadline() && !answers_awaited()) decoder_.AnswersGivenUp();
   if (answers_awaited() && now >= *answer_deadline()) {
     gave_up_ = true;
     if (held_back()) refused_ = true;
     decoder_.AnswersGivenUp();
   }
-  decoder_.ExpectAnswers(answers_awaited());
+  decoder_.ExpectAnswers(replies_due());
   CollectKeys();  // an ESC the answers held is Escape once they are in or given up
 }
 
 bool Conversation::answers_awaited() const { return round_asked_ && survey_.answers_due() && !gave_up_; }
+
+// Whatever the terminal still owes: the questions' answers, or the frame's in flight.
+bool Conversation::replies_due() const { return answers_awaited() || pacer_.deadline().has_value(); }
 
 std::optional<hosting::Instant> Conversation::answer_deadline() const {
   if (!round_asked_) return std::nullopt;
@@ -83,7 +88,7 @@ void Conversation::Ask(std::string_view questions, hosting::Instant now) {
 void Conversation::AskFirstQuestions(hosting::Instant now) {
   survey_.Asked();
   Ask(TerminalSurvey::kFirstQueries, now);
-  decoder_.ExpectAnswers(answers_awaited());
+  decoder_.ExpectAnswers(replies_due());
 }
 
 bool Conversation::held_back() const { return named_dumb_ && !round_trip_; }
@@ -114,7 +119,7 @@ void Conversation::TakeReplies(hosting::Instant at) {
     kitty_ = true;
     PushKeyboardMode();
   }
-  decoder_.ExpectAnswers(answers_awaited());
+  decoder_.ExpectAnswers(replies_due());
 }
 
 // A change repaints the screen with the next frame.
@@ -161,6 +166,7 @@ void Conversation::Present(const pc::HostView& screen, hosting::Instant now) {
   const std::size_t bytes = outbox_.size() - before;
   outbox_ += FramePacer::kQuery;
   pacer_.Sent(bytes, now);
+  decoder_.ExpectAnswers(replies_due());
 }
 
 // The last frame without the size notice, and the terminal the shell's again.

@@ -120,6 +120,7 @@ class Conversation {
 
  private:
   bool answers_awaited() const;
+  bool replies_due() const;
   std::optional<hosting::Instant> answer_deadline() const;
   void Ask(std::string_view questions, hosting::Instant now);
   void AskFirstQuestions(hosting::Instant now);

@@ -45,20 +45,21 @@ vt::Conversation::Terminal SimulatedLink::terminal_found(bool keys_from_terminal
   return {term, colorterm, 0x7F, keys_from_terminal, size_};
 }
 
-void SimulatedLink::Schedule(Instant at, std::string_view bytes, const std::vector<std::size_t>& cuts,
-                             Duration pause) {
+Instant SimulatedLink::Schedule(Instant at, std::string_view bytes, const std::vector<std::size_t>& cuts,
+                                Duration pause, bool typed) {
   std::size_t from = 0;
   for (const std::size_t cut : cuts) {
     if (cut >= bytes.size()) break;
-    to_program_.emplace(at, std::string(bytes.substr(from, cut - from)));
+    to_program_.emplace(at, Piece{std::string(bytes.substr(from, cut - from)), typed});
     from = cut;
     at += pause;
   }
-  to_program_.emplace(at, std::string(bytes.substr(from)));
+  to_program_.emplace(at, Piece{std::string(bytes.substr(from)), typed});
+  return at;
 }
 
 void SimulatedLink::Type(Duration at, std::string_view bytes, const std::vector<std::size_t>& cuts, Duration pause) {
-  Schedule(kRunStart + at, bytes, cuts, pause);
+  Schedule(kRunStart + at, bytes, cuts, pause, /*typed=*/true);
 }
 
 void SimulatedLink::Signal(Duration at, Events events) { events_.emplace(kRunStart + at, events); }
@@ -69,13 +70,25 @@ void SimulatedLink::OutputStallsUntil(std::optional<Duration> at) {
   output_takes_from_ = at ? std::optional(now_ + *at) : std::nullopt;
 }
 
-// A link keeps the order of what it carries: a copy follows what it copies.
+// A link keeps the order of what it carries: a copy follows what it copies, and a
+// key typed once the terminal had sent an answer comes after all of it.
 void SimulatedLink::Answer(std::string_view answer, Instant at) {
+  Instant last = at;
   for (int copy = 0; copy < shape_.copies; ++copy) {
     const Instant when = std::max(at + shape_.delay, answered_until_);
-    Schedule(when, answer, shape_.cuts, shape_.pause);
+    last = Schedule(when, answer, shape_.cuts, shape_.pause, /*typed=*/false);
     answered_until_ = when + shape_.pause * static_cast<int>(shape_.cuts.size());
   }
+  std::vector<Piece> behind;
+  for (auto it = to_program_.begin(); it != to_program_.end() && it->first < last;) {
+    if (it->second.typed && it->first - shape_.delay >= at) {
+      behind.push_back(std::move(it->second));
+      it = to_program_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (Piece& piece : behind) to_program_.emplace(last, std::move(piece));
 }
 
 // The terminal shows what reached it, and answers each question it has now read whole.
@@ -179,7 +192,7 @@ std::optional<std::size_t> SimulatedLink::WriteOutput(std::span<const std::uint8
 std::string SimulatedLink::Arrived() {
   std::string bytes;
   while (!to_program_.empty() && to_program_.begin()->first <= now_) {
-    bytes += to_program_.begin()->second;
+    bytes += to_program_.begin()->second.bytes;
     to_program_.erase(to_program_.begin());
   }
   return bytes;

@@ -114,7 +114,8 @@ class SimulatedLink : public hosting::Port, public vt::TerminalLink {
  private:
   void Advance(Instant to);
   void Answer(std::string_view answer, Instant at);
-  void Schedule(Instant at, std::string_view bytes, const std::vector<std::size_t>& cuts, Duration pause);
+  // Returns when the last piece arrives.
+  Instant Schedule(Instant at, std::string_view bytes, const std::vector<std::size_t>& cuts, Duration pause, bool typed);
   std::optional<Instant> NextForProgram(Ready wanted) const;
   void Heard(std::string_view bytes, Instant at);
 
@@ -126,7 +127,11 @@ class SimulatedLink : public hosting::Port, public vt::TerminalLink {
   std::string heard_;                                 // everything that reached the terminal
   std::size_t heard_scanned_ = 0;                     // up to here its questions are answered
   std::multimap<Instant, std::string> to_terminal_;   // on their way there
-  std::multimap<Instant, std::string> to_program_;    // on their way back
+  struct Piece {
+    std::string bytes;
+    bool typed;  // a person's key, not an answer: it comes after any answer sent before it
+  };
+  std::multimap<Instant, Piece> to_program_;          // on their way back
   Instant link_free_ = kRunStart;                     // the bandwidth is taken until then
   Instant answered_until_ = kRunStart;                // the last answer's last piece arrives then
   std::multimap<Instant, Events> events_;
