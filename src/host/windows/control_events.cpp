@@ -9,72 +9,104 @@ namespace {
 // Windows ends the process some 5 s after a close, logoff or shutdown event.
 constexpr DWORD kGiveBackWaitMs = 3000;
 
-ConsoleModes* modes = nullptr;
-bool ctrl_c_is_a_key = false;
-HANDLE wake_event = nullptr;
-HANDLE given_back_event = nullptr;
-HANDLE main_thread = nullptr;
+std::atomic<ConsoleModes*> modes{nullptr};
+std::atomic<bool> ctrl_c_is_a_key{false};
+const HANDLE wake_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+const HANDLE given_back_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 std::atomic<int> ctrl_c_count{0};
+std::atomic<int> ctrl_break_count{0};
 std::atomic<bool> end_requested{false};
+// Set after the wake, cleared before it is reset: while it is clear the wake is not
+// looked at, which costs a system call (a trip to the server under wine).
+std::atomic<bool> pending_flag{false};
+
+void Wake() {
+  SetEvent(wake_event);
+  pending_flag = true;
+}
+
+void GiveBackNow() {
+  if (ConsoleModes* found = modes.exchange(nullptr)) found->GiveBack();
+}
 
 BOOL WINAPI OnControlEvent(DWORD event) {
-  switch (event) {
-    case CTRL_C_EVENT:
-      if (!ctrl_c_is_a_key) break;
+  switch (MeaningOf(event, ctrl_c_is_a_key)) {
+    case Meaning::kCtrlCKey:
       ++ctrl_c_count;
-      SetEvent(wake_event);
+      Wake();
       return TRUE;
-    case CTRL_BREAK_EVENT:
-      if (ctrl_c_is_a_key) return TRUE;  // a break key never interrupts the program
-      break;
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-      break;
-    default:
+    case Meaning::kBreakKey:
+      ++ctrl_break_count;
+      Wake();
+      return TRUE;
+    case Meaning::kNotOurs:
       return FALSE;
+    case Meaning::kEnd:
+      break;
   }
   end_requested = true;
-  SetEvent(wake_event);
-  if (main_thread) CancelSynchronousIo(main_thread);  // a read of redirected input, a full pipe
+  Wake();
   if (WaitForSingleObject(given_back_event, kGiveBackWaitMs) == WAIT_OBJECT_0) return TRUE;
-  modes->GiveBack();
+  GiveBackNow();
   return FALSE;  // Windows' own handler ends the process
 }
 
 LONG WINAPI OnCrash(EXCEPTION_POINTERS*) {
-  modes->GiveBack();
+  GiveBackNow();
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
 // abort(), which std::terminate calls, raises SIGABRT rather than an exception.
 void OnAbort(int signal) {
-  modes->GiveBack();
+  GiveBackNow();
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
 }  // namespace
 
-void Install(ConsoleModes& console_modes, bool keys_from_console) {
-  modes = &console_modes;
-  ctrl_c_is_a_key = keys_from_console;
-  wake_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  given_back_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  main_thread = OpenThread(THREAD_TERMINATE, FALSE, GetCurrentThreadId());
-  SetConsoleCtrlHandler(OnControlEvent, TRUE);
-  SetUnhandledExceptionFilter(OnCrash);
-  std::signal(SIGABRT, OnAbort);
+Meaning MeaningOf(DWORD event, bool keys_from_console) {
+  switch (event) {
+    case CTRL_C_EVENT:
+      return keys_from_console ? Meaning::kCtrlCKey : Meaning::kEnd;
+    case CTRL_BREAK_EVENT:
+      return keys_from_console ? Meaning::kBreakKey : Meaning::kEnd;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      return Meaning::kEnd;
+    default:
+      return Meaning::kNotOurs;
+  }
 }
 
-Pending Take() {
-  ResetEvent(wake_event);
-  return {ctrl_c_count.exchange(0), end_requested.load()};
+void Install(ConsoleModes& console_modes, bool keys_from_console) {
+  static const bool installed = [] {
+    SetConsoleCtrlHandler(OnControlEvent, TRUE);
+    SetUnhandledExceptionFilter(OnCrash);
+    std::signal(SIGABRT, OnAbort);
+    return true;
+  }();
+  (void)installed;
+  ResetEvent(given_back_event);
+  end_requested = false;
+  ctrl_c_is_a_key = keys_from_console;
+  modes = &console_modes;
 }
+
+Typed TakeTyped() { return {ctrl_c_count.exchange(0), ctrl_break_count.exchange(0)}; }
+
+bool EndRequested() {
+  if (pending_flag.exchange(false)) ResetEvent(wake_event);
+  return end_requested;
+}
+
+bool pending() { return pending_flag; }
 
 HANDLE wake() { return wake_event; }
 
 void GivenBack() {
-  if (given_back_event) SetEvent(given_back_event);
+  modes = nullptr;
+  SetEvent(given_back_event);
 }
 
 }  // namespace host::control_events

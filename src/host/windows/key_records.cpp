@@ -1,6 +1,8 @@
 #include "host/windows/key_records.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 #include "pc/bios_keys.h"
 #include "pc/code_page_437.h"
@@ -141,5 +143,28 @@ std::optional<pc::KeyEvent> BiosEventOf(const KEY_EVENT_RECORD& record) {
 }
 
 pc::KeyEvent CtrlCKey() { return *pc::BiosEvent(*pc::TypedCharacter('c')->key, {.ctrl = true}); }
+pc::KeyEvent BreakKey() { return {0, 0}; }
+
+void ConsoleKeys::Take(const INPUT_RECORD& record) {
+  if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) resized_ = true;
+  if (record.EventType != KEY_EVENT) return;
+  if (const std::optional<pc::KeyEvent> key = BiosEventOf(record.Event.KeyEvent))
+    Typed(*key, std::max<WORD>(record.Event.KeyEvent.wRepeatCount, 1));
+}
+
+void ConsoleKeys::Typed(pc::KeyEvent key, int times) { keys_.insert(keys_.end(), static_cast<std::size_t>(times), key); }
+
+std::optional<pc::KeyEvent> ConsoleKeys::TakeKey() {
+  if (keys_.empty()) return std::nullopt;
+  const pc::KeyEvent key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+bool ConsoleKeys::interrupt_typed() const {
+  return std::any_of(keys_.begin(), keys_.end(), [](pc::KeyEvent key) { return key == CtrlCKey() || key == BreakKey(); });
+}
+
+bool ConsoleKeys::TakeResized() { return std::exchange(resized_, false); }
 
 }  // namespace host

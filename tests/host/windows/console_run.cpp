@@ -1,7 +1,9 @@
 // Runs a program in this same console and records, in files of a folder, the
 // console's input and output modes, its cursor's look and its palette before and
 // after it (before.txt, after.txt) and the program's exit code (rc.txt). The same
-// lines before and after mean the program gave the console back.
+// lines before and after mean the program gave the console back. While it runs, a
+// file named ctrl-break put in the folder is taken away and Ctrl+Break typed, as the
+// key record a console gives for it: wine's console on a terminal has no such key.
 // Usage: console_run FOLDER PROGRAM. Not a test; the run under wine uses it.
 #include <cstdio>
 #include <string>
@@ -46,6 +48,24 @@ void WriteFileText(const std::wstring& path, const std::string& text) {
   }
 }
 
+void TypeCtrlBreak() {
+  const HANDLE input = OpenConsole(L"CONIN$");
+  INPUT_RECORD records[2]{};
+  for (int i = 0; i < 2; ++i) {
+    records[i].EventType = KEY_EVENT;
+    KEY_EVENT_RECORD& key = records[i].Event.KeyEvent;
+    key.bKeyDown = i == 0;
+    key.wRepeatCount = 1;
+    key.wVirtualKeyCode = VK_CANCEL;
+    key.wVirtualScanCode = 0x46;
+    key.uChar.UnicodeChar = 0x03;
+    key.dwControlKeyState = LEFT_CTRL_PRESSED | ENHANCED_KEY;
+  }
+  DWORD written = 0;
+  WriteConsoleInputW(input, records, 2, &written);
+  CloseHandle(input);
+}
+
 // Ctrl+C is the program's key; wine sends it as a control event to every process in
 // the console, and this one is to outlive it.
 BOOL WINAPI KeepRunning(DWORD event) { return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT; }
@@ -68,7 +88,10 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "cannot run the program: error %lu\n", GetLastError());
     return 2;
   }
-  WaitForSingleObject(process.hProcess, INFINITE);
+  const std::wstring ctrl_break = folder + L"\\ctrl-break";
+  while (WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT) {
+    if (DeleteFileW(ctrl_break.c_str())) TypeCtrlBreak();
+  }
   DWORD exit_code = 0;
   GetExitCodeProcess(process.hProcess, &exit_code);
   WriteFileText(folder + L"\\after.txt", ConsoleState());

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace host {
 namespace {
@@ -101,6 +102,63 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CtrlCKeyTest, IsTheKeyThatCtrlCTypes) {
   EXPECT_EQ(CtrlCKey(), (pc::KeyEvent{0x03, 0x2E}));
+}
+
+INPUT_RECORD KeyRecord(const KeyCase& key, WORD repeats = 1) {
+  INPUT_RECORD record{};
+  record.EventType = KEY_EVENT;
+  record.Event.KeyEvent = RecordOf(key);
+  record.Event.KeyEvent.wRepeatCount = repeats;
+  return record;
+}
+
+const KeyCase kZ{"z", 'Z', 0x2C, L'z', 0, Bios('z', 0x2C)};
+const KeyCase kZReleased{"release", 'Z', 0x2C, L'z', 0, std::nullopt, FALSE};
+const KeyCase kCtrlCRecord{"ctrl_c", 'C', 0x2E, 0x03, kCtrl, Bios(0x03, 0x2E)};
+const KeyCase kCtrlBreakRecord{"ctrl_break", VK_CANCEL, 0x46, 0x03, kCtrl | kGrey, Bios(0x00, 0x00)};
+
+TEST(ConsoleKeysTest, GivesEachPressInTheOrderTypedWithTheKeysThatCameAsEvents) {
+  ConsoleKeys keys;
+  INPUT_RECORD size{};
+  size.EventType = WINDOW_BUFFER_SIZE_EVENT;
+  INPUT_RECORD focus{};
+  focus.EventType = FOCUS_EVENT;
+  for (const INPUT_RECORD& record : {KeyRecord(kZ, 3), KeyRecord(kZReleased), size, focus, KeyRecord(kCtrlBreakRecord)})
+    keys.Take(record);
+  keys.Typed(CtrlCKey(), 2);
+  std::vector<pc::KeyEvent> taken;
+  while (const std::optional<pc::KeyEvent> key = keys.TakeKey()) taken.push_back(*key);
+  EXPECT_EQ(taken, (std::vector<pc::KeyEvent>{Bios('z', 0x2C), Bios('z', 0x2C), Bios('z', 0x2C), BreakKey(),
+                                              CtrlCKey(), CtrlCKey()}));
+  EXPECT_TRUE(keys.TakeResized());
+  EXPECT_FALSE(keys.TakeResized());
+}
+
+TEST(ConsoleKeysTest, ACtrlCOrACtrlBreakHoweverItCameIsAWayOutUntilTaken) {
+  struct Case {
+    const char* name;
+    std::optional<KeyCase> record;
+    std::optional<pc::KeyEvent> event;
+    bool interrupt;
+  };
+  const Case cases[] = {
+      {"ctrl_c_record", kCtrlCRecord, std::nullopt, true},
+      {"ctrl_break_record", kCtrlBreakRecord, std::nullopt, true},
+      {"ctrl_c_event", std::nullopt, CtrlCKey(), true},
+      {"ctrl_break_event", std::nullopt, BreakKey(), true},
+      {"another_key", kZ, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConsoleKeys keys;
+    keys.Take(KeyRecord(kZ));
+    if (c.record) keys.Take(KeyRecord(*c.record));
+    if (c.event) keys.Typed(*c.event, 1);
+    EXPECT_EQ(keys.interrupt_typed(), c.interrupt);
+    while (keys.TakeKey()) {
+    }
+    EXPECT_FALSE(keys.interrupt_typed());
+  }
 }
 
 }  // namespace
