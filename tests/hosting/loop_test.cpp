@@ -23,7 +23,6 @@ using testing_support::Recorded;
 using testing_support::RunShape;
 
 constexpr const testing_support::RecordedTerminal* kXterm = &Recorded("xterm 379");
-constexpr pc::KeyEvent kX{'x', 0x2D};
 constexpr pc::KeyEvent kCtrlC{0x03, 0x2E};
 constexpr int kStop = 20;  // a stop signal's number, as a port reports it: the loop only passes it on
 
