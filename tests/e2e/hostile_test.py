@@ -411,15 +411,22 @@ CASES = {
         "cat keys.txt | { {P}; echo rc=$? > rc.txt; cat; }", setup=keys_file(b"x\x1bthe rest\n"),
         shows=["the rest"]),
     # A terminal that cannot be used, and too little memory: refused, the terminal untouched.
+    # Each descriptor the start makes in turn: the wake-up pipe (two), the watch for a
+    # stop (one), the terminal.
     "no_descriptor_for_the_terminal_is_refused": Case(
-        "(ulimit -n 5; exec {P})", rc=1, shows=["qvxnfo: /dev/tty: Too many open files", "stty -g"],
+        "(ulimit -n 6; exec {P})", rc=1, shows=["qvxnfo: /dev/tty: Too many open files", "stty -g"],
         unsanitized_only=NO_DESCRIPTORS_UNDER_SANITIZERS, in_gnu_screen=True),
+    "no_descriptor_for_the_stop_watch_is_refused": Case(
+        "(ulimit -n 5; exec {P})", rc=1, shows=["qvxnfo: signalfd: Too many open files", "stty -g"],
+        unsanitized_only=NO_DESCRIPTORS_UNDER_SANITIZERS),
     "no_descriptor_for_the_wake_up_pipe_is_refused": Case(
         "(ulimit -n 4; exec {P})", rc=1, shows=["qvxnfo: pipe: Too many open files", "stty -g"],
         unsanitized_only=NO_DESCRIPTORS_UNDER_SANITIZERS),
     # Descriptors that select could not watch: the lowest free ones are beyond its sets.
     "a_terminal_beyond_selects_reach_is_refused": Case(
-        descriptors_taken(free=(1000, 1001)), rc=1, shows=["qvxnfo: /dev/tty: Too many open files", "stty -g"]),
+        descriptors_taken(free=(1000, 1001, 1002)), rc=1, shows=["qvxnfo: /dev/tty: Too many open files", "stty -g"]),
+    "a_stop_watch_beyond_selects_reach_is_refused": Case(
+        descriptors_taken(free=(1000, 1001)), rc=1, shows=["qvxnfo: signalfd: Too many open files", "stty -g"]),
     "a_wake_up_pipe_beyond_selects_reach_is_refused": Case(
         descriptors_taken(), rc=1, shows=["qvxnfo: pipe: Too many open files", "stty -g"]),
     "too_little_memory_is_said_in_one_line": Case(
@@ -539,6 +546,27 @@ def case_a_termination_ends_a_run_on_a_terminal_that_does_not_read():
 
 
 TIOCGPTN = 0x80045430  # the pseudo-terminal's number, from its master
+
+
+def case_a_stop_the_kernel_drops_leaves_it_running():
+    """Run as its session's leader (as a terminal window runs a program in place of a
+    shell), no shell controls its group: the kernel drops a stop, no SIGCONT comes, and
+    the run takes the terminal back at once."""
+    terminal = PtyTerminal(PROGRAM)
+    try:
+        terminal.read_until(b"\x1b[c")  # the start-up queries: the first frame is out
+        terminal.kill(signal.SIGTSTP)
+        terminal.read_until(b"\x1b[?25h")  # the terminal given back for the stop
+        start = len(terminal.output)
+        terminal.read_until(b"\x1b[?25l", start=start)  # and drawn again
+        check(terminal.in_raw_mode(), "raw mode did not come back")
+        terminal.send(b"x")
+        terminal.read_quiet(start=len(terminal.output))
+        terminal.send(b"\x1b")
+        check(terminal.finish() == 0, "the keys after the stop did not reach the program")
+    finally:
+        terminal.kill()
+        terminal.close()
 
 
 def stuck_writing_to_terminal(pid):
