@@ -24,7 +24,7 @@ from typing import Callable, Optional
 import case_main
 from tmux_session import TmuxSession  # first: it puts the shared terminal modules on the path
 from pty_terminal import PtyTerminal
-from processes import process
+from processes import cpu_seconds_over, process
 
 BUILD = os.path.abspath(sys.argv[1])
 PROGRAM = os.path.join(BUILD, "qvxnfo")
@@ -155,6 +155,17 @@ def signal_after_first_frame(name):
         first_frame(session)
         send_signal(session, name)
     return act
+
+
+# A wait that sleeps costs at most this part of the time it waits in CPU; one that
+# spins costs all of it.
+ASLEEP = 0.1
+WAITED_SECONDS = 1.5
+
+
+def check_waits_asleep(session, what):
+    used = cpu_seconds_over(session.program_pid(), WAITED_SECONDS)
+    check(used <= ASLEEP * WAITED_SECONDS, f"{what}: {used:.2f} s of CPU in {WAITED_SECONDS} s")
 
 
 def signal_key_after_first_frame(*keys):
@@ -370,16 +381,20 @@ CASES = {
         blocked_signals(["TERM", "USR1"]), act=signal_after_first_frame("TERM"), rc=143),
     # A person at the terminal while the program does not read it.
     "ctrl_c_ends_a_run_on_input_that_never_ends": Case(
-        "sleep 60 | { trap : INT QUIT; {P}; echo rc=$? > rc.txt; }", act=signal_key_after_first_frame("C-c"), rc=130, in_gnu_screen=True),
+        "sleep 60 | { trap : INT QUIT; {P}; echo rc=$? > rc.txt; }",
+        act=lambda s: (first_frame(s), check_waits_asleep(s, "waiting for input"), s.keys("C-c")),
+        rc=130, in_gnu_screen=True),
     "ctrl_backslash_ends_a_run_on_endless_zeros": Case(
         "{P} < /dev/zero", act=signal_key_after_first_frame("C-\\"), rc=131),
     "ctrl_c_ends_a_run_whose_output_is_stuck": Case(
         "{P} > stuck", setup=reader_that_never_reads, act=lambda s: (page_until_stuck(s), s.keys("C-c")),
         rc=130, within=2.0, in_gnu_screen=True),
-    # An Escape typed first is Escape, not Alt with the Ctrl+C that comes seconds later.
+    # An Escape typed first is Escape, not Alt with the Ctrl+C that comes seconds later;
+    # the wait for what follows it sleeps.
     "escape_then_ctrl_c_end_a_run_whose_output_is_stuck": Case(
         "{P} > stuck", setup=reader_that_never_reads,
-        act=lambda s: (page_until_stuck(s), s.keys("Escape"), time.sleep(2), s.keys("C-c")), rc=130, within=2.0),
+        act=lambda s: (page_until_stuck(s), s.keys("Escape"), check_waits_asleep(s, "a lone Escape, the output stuck"),
+                       s.keys("C-c")), rc=130, within=2.0),
     "keys_typed_while_the_output_is_stuck_are_kept": Case(
         "{P} > stuck", setup=reader_that_never_reads, act=keep_a_key_typed_while_stuck,
         shows=[page_two_came_last]),
