@@ -163,6 +163,28 @@ TEST(SignalsTest, AContinueHoweverCloseBehindAStopUndoesIt) {
   close(running_again[1]);
 }
 
+TEST(SignalsTest, StopsAndContinuesAreTakenOneAfterTheOther) {
+  // Each handler of a stop or a continue holds the others off while it runs: one that
+  // came later and broke in would be undone by the earlier one's flag. SIGTSTP has no
+  // handler at all: it waits, blocked.
+  const Outcome outcome = InChild([] {
+    if (Install() != nullptr) return 10;
+    for (int taken : {SIGTTIN, SIGTTOU, SIGCONT}) {
+      struct sigaction installed {};
+      sigaction(taken, nullptr, &installed);
+      for (int held : {SIGTTIN, SIGTTOU, SIGCONT}) {
+        if (sigismember(&installed.sa_mask, held) != 1) return 11;
+      }
+    }
+    struct sigaction tstp {};
+    sigaction(SIGTSTP, nullptr, &tstp);
+    sigset_t blocked;
+    sigprocmask(SIG_BLOCK, nullptr, &blocked);
+    return tstp.sa_handler == SIG_DFL && sigismember(&blocked, SIGTSTP) == 1 ? 0 : 12;
+  });
+  EXPECT_EQ(outcome.exit_code, 0);
+}
+
 TEST(SignalsTest, EveryEndingSignalIsTakenAndTheFirstOneStays) {
   const Outcome outcome = InChild([] {
     if (Install() != nullptr) return 10;
