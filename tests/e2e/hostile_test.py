@@ -138,7 +138,6 @@ class Case:
     shows: list = field(default_factory=list)     # texts, or tests of the session, on the screen after
     hides: list = field(default_factory=list)     # texts that must not be there
     setup: Optional[Callable] = None              # before the session starts (files, fifos)
-    release_only: str = ""                         # why it runs only on the release build
     unsanitized_only: str = ""                     # why it runs only without the sanitizers
     in_gnu_screen: bool = False                    # run again in GNU screen, which keeps modes and cursor its own way
 
@@ -446,7 +445,7 @@ CASES = {
         descriptors_taken(), rc=1, shows=["qvxnfo: pipe: Too many open files", "stty -g"]),
     "too_little_memory_is_said_in_one_line": Case(
         "(ulimit -v 3000; exec {P})", rc=1, shows=["qvxnfo: Out of memory", "stty -g"],
-        release_only="a sanitized build or a shared C++ runtime cannot start under a small address-space limit", in_gnu_screen=True),
+        unsanitized_only="the sanitizers' runtime cannot start under a small address-space limit", in_gnu_screen=True),
 }
 
 # Every signal whose default action ends the process, sent from outside, each in a run of
@@ -456,9 +455,6 @@ ENDING_SIGNALS = ["TERM", "INT", "QUIT", "USR1", "USR2", "ALRM", "VTALRM", "PROF
 
 
 def run_case(name, case, multiplexer="tmux"):
-    if case.release_only and os.environ.get("QVXNFO_BUILD_TYPE", "Release") != "Release":
-        print(f"{name}: skipped: {case.release_only}")
-        return
     if case.unsanitized_only and os.environ.get("QVXNFO_SANITIZED"):
         print(f"{name}: skipped: {case.unsanitized_only}")
         return
