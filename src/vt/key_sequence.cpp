@@ -86,39 +86,39 @@ constexpr std::array<SequenceForm, 29> kTildeForms = {{
 
 // CSI code [;m[:event]] u: kitty's reports of the keys that type no character.
 // Codes of printable ASCII characters are the typewriter keys.
-constexpr std::array<SequenceForm, 31> kKittyCodes = {{
+constexpr std::array<KittyCode, 31> kKittyCodes = {{
     // code  key
-    {9, {Key::kTab}},
-    {13, {Key::kEnter}},
-    {27, {Key::kEscape}},
-    {127, {Key::kBackspace}},
-    {57399, {Key::kKp0}},
-    {57400, {Key::kKp1}},
-    {57401, {Key::kKp2}},
-    {57402, {Key::kKp3}},
-    {57403, {Key::kKp4}},
-    {57404, {Key::kKp5}},
-    {57405, {Key::kKp6}},
-    {57406, {Key::kKp7}},
-    {57407, {Key::kKp8}},
-    {57408, {Key::kKp9}},
-    {57409, {Key::kKpDecimal}},
-    {57410, {Key::kKpDivide}},
-    {57411, {Key::kKpMultiply}},
-    {57412, {Key::kKpSubtract}},
-    {57413, {Key::kKpAdd}},
-    {57414, {Key::kKpEnter}},
-    {57417, {Key::kKpLeft}},
-    {57418, {Key::kKpRight}},
-    {57419, {Key::kKpUp}},
-    {57420, {Key::kKpDown}},
-    {57421, {Key::kKpPageUp}},
-    {57422, {Key::kKpPageDown}},
-    {57423, {Key::kKpHome}},
-    {57424, {Key::kKpEnd}},
-    {57425, {Key::kKpInsert}},
-    {57426, {Key::kKpDelete}},
-    {57427, {Key::kKpBegin}},
+    {9, Key::kTab},
+    {13, Key::kEnter},
+    {27, Key::kEscape},
+    {127, Key::kBackspace},
+    {57399, Key::kKp0},
+    {57400, Key::kKp1},
+    {57401, Key::kKp2},
+    {57402, Key::kKp3},
+    {57403, Key::kKp4},
+    {57404, Key::kKp5},
+    {57405, Key::kKp6},
+    {57406, Key::kKp7},
+    {57407, Key::kKp8},
+    {57408, Key::kKp9},
+    {57409, Key::kKpDecimal},
+    {57410, Key::kKpDivide},
+    {57411, Key::kKpMultiply},
+    {57412, Key::kKpSubtract},
+    {57413, Key::kKpAdd},
+    {57414, Key::kKpEnter},
+    {57417, Key::kKpLeft},
+    {57418, Key::kKpRight},
+    {57419, Key::kKpUp},
+    {57420, Key::kKpDown},
+    {57421, Key::kKpPageUp},
+    {57422, Key::kKpPageDown},
+    {57423, Key::kKpHome},
+    {57424, Key::kKpEnd},
+    {57425, Key::kKpInsert},
+    {57426, Key::kKpDelete},
+    {57427, Key::kKpBegin},
 }};
 
 // ESC [ [ final: the Linux console's F1 to F5.
@@ -229,11 +229,13 @@ std::optional<pc::KeyEvent> ControlSequence::TildeKey() const {
   return Press(Columns(key->key), {.shift = key->shift}, alt_, parameter(1), sub_parameter(1));
 }
 
+std::span<const KittyCode> KittyCodes() { return kKittyCodes; }
+
 std::optional<pc::KeyEvent> ControlSequence::KittyKey() const {
   if (count_ > 3) return std::nullopt;  // a third parameter would be the text; the key says it all
   const int code = parameter(0);
-  if (const SequenceKey* key = Find(kKittyCodes, code))
-    return Press(Columns(key->key), {}, alt_, parameter(1), sub_parameter(1));
+  const auto kitty = std::find_if(kKittyCodes.begin(), kKittyCodes.end(), [&](const KittyCode& row) { return row.code == code; });
+  if (kitty != kKittyCodes.end()) return Press(Columns(kitty->key), {}, alt_, parameter(1), sub_parameter(1));
   if (code < 0x20 || code > 0x7E) return std::nullopt;
   const std::optional<KeyPress> typed = TypedCharacter(static_cast<std::uint8_t>(code));
   if (!typed) return std::nullopt;

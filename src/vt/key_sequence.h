@@ -6,8 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
+#include "pc/bios_keys.h"
 #include "pc/keyboard.h"
 
 namespace vt {
@@ -81,6 +83,15 @@ class ControlSequence {
   std::array<int, kMaxParameters> values_;  // each parameter's main value
   std::array<int, kMaxParameters> subs_;    // each parameter's first sub-parameter
 };
+
+// A key the kitty keyboard protocol reports by a code of its own, CSI code
+// [;modifiers[:event]] u: one that types no character. The table the decoder reads,
+// for the tests that walk it whole.
+struct KittyCode {
+  int code;
+  pc::Key key;
+};
+std::span<const KittyCode> KittyCodes();
 
 // ESC [ [ final: the Linux console's F1 to F5; none for another final.
 std::optional<pc::KeyEvent> LinuxFunctionKey(std::uint8_t final, bool alt);

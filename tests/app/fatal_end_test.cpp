@@ -16,7 +16,7 @@ namespace {
 
 // The table is the one place of the numbers and their messages: each number has one
 // message and each message one number, the report finds each, and every other number
-// up to 255 is unprintable.
+// up to 255 is unprintable, as a negative one is.
 TEST(ErrorTable, EachNumberAndEachMessageOnceAndNoOther) {
   std::set<int> numbers;
   std::set<std::string_view> messages;
@@ -25,7 +25,7 @@ TEST(ErrorTable, EachNumberAndEachMessageOnceAndNoOther) {
     EXPECT_TRUE(messages.insert(message).second) << message << " has two numbers";
     EXPECT_EQ(app::ErrorMessage(static_cast<int>(number)), message);
   }
-  for (int number = 0; number <= 255; ++number) {
+  for (int number = -1; number <= 255; ++number) {
     if (numbers.contains(number)) continue;
     EXPECT_EQ(app::ErrorMessage(number), "Unprintable error") << number;
   }

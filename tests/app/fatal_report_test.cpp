@@ -20,13 +20,6 @@ TEST(FatalReportTest, LinesAreExactlyTheReport) {
             "\r\nBad file name or number in module QVXNFO   at address 0003:0039\r\n");
 }
 
-TEST(FatalReportTest, EveryNumberHasItsMessageAndOthersAreUnprintable) {
-  EXPECT_EQ(app::ErrorMessage(5), "Illegal function call");
-  EXPECT_EQ(app::ErrorMessage(72), "Disk-media error");
-  EXPECT_EQ(app::ErrorMessage(75), "Path/File access error");
-  for (int n : {0, 1, 8, 53, 77, 255, -1}) EXPECT_EQ(app::ErrorMessage(n), "Unprintable error") << n;
-}
-
 TEST(FatalReportTest, PlaceIsTheModuleNumberAndTheLineInHexadecimal) {
   EXPECT_EQ(app::ErrorPlace({{0x0003}, 0x2A}), "0003:002A");
   EXPECT_EQ(app::ErrorPlace({{0x00AB}, 0x1FFFF}), "00AB:FFFF");  // the offset keeps its four digits

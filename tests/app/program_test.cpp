@@ -5,6 +5,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "support/screen_text.h"
 #include "viewer/info_document.h"
@@ -119,15 +120,20 @@ TEST_F(ProgramTest, TooOldDosEndsBeforeAnythingIsShown) {
 TEST_F(ProgramTest, EndGivesBackBreakCheckingVectorsAndTheCursorShape) {
   pc::Dos& dos = m.machine.dos;
   dos.SetBreakChecking(true);
-  const auto original = std::make_shared<const std::function<void(const pc::CriticalError&)>>(
-      [](const pc::CriticalError&) {});
-  dos.SetVector(pc::interrupt_vector::kCriticalError, original);
+  // Each vector the program takes over held a handler of its own before.
+  const std::uint8_t taken[] = {pc::interrupt_vector::kDivideError, pc::interrupt_vector::kOverflow,
+                       pc::interrupt_vector::kCriticalError};
+  std::vector<pc::InterruptHandler> originals;
+  for (const std::uint8_t vector : taken) {
+    originals.push_back(std::make_shared<const std::function<void(const pc::CriticalError&)>>(
+        [](const pc::CriticalError&) {}));
+    dos.SetVector(vector, originals.back());
+  }
   video.SetCursorShape({0x20, 0x00});  // hidden before the start
   Type({kSpace, kEscape});
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(dos.BreakChecking());
-  EXPECT_EQ(dos.GetVector(pc::interrupt_vector::kCriticalError), original);
-  EXPECT_EQ(dos.GetVector(pc::interrupt_vector::kDivideError), nullptr);
+  for (std::size_t i = 0; i < originals.size(); ++i) EXPECT_EQ(dos.GetVector(taken[i]), originals[i]) << int{taken[i]};
   EXPECT_EQ(video.cursor_shape(), (pc::CursorShape{7, 7}));
 }
 
@@ -207,6 +213,29 @@ TEST_F(ProgramTest, ReportOnTheConsoleStandsBelowTheIntroAndWaitsForAKey) {
   EXPECT_EQ(TrimmedRow(video, 4), "Hit any key to return to system");
   EXPECT_TRUE(m.host.keys.empty());
   EXPECT_TRUE(video.cursor_visible());
+}
+
+// The viewer left, the outro's stream cannot be opened: the report stands on the
+// cleared screen the outro was to have, not over the viewer's rows.
+TEST(ProgramFatalTest, AReportWhereTheOutroCannotOpenItsStreamStandsOnAClearedScreen) {
+  struct RefusingOpensFromTheEscape : testing_support::TestHost {
+    testing_support::DosFaults faults;
+    void PumpKeys(pc::Keyboard& keyboard, Wait wait) override {
+      TestHost::PumpKeys(keyboard, wait);
+      if (keys.size() == 1) faults.open = pc::DosError::kTooManyOpenFiles;  // the Escape given, the prompt's key left
+    }
+  } host;
+  host.Type(' ', 0x39);
+  host.Type(0x1B, 0x01);
+  host.Type('y', 0x15);
+  pc::Machine machine(host);
+  machine.dos.SetConditions(host.faults);
+  EXPECT_EQ(app::RunQvxnfo(machine), app::Program::kFatalExitCode);
+  EXPECT_TRUE(std::regex_match(TrimmedRow(machine.video, 2),
+                               std::regex("Too many files in module QVXNFO   at address 0003:[0-9A-F]{4}")))
+      << TrimmedRow(machine.video, 2);
+  for (int row = 5; row <= 25; ++row) EXPECT_EQ(TrimmedRow(machine.video, row), "") << row;
+  EXPECT_EQ(TrimmedRow(machine.video, 1), "");
 }
 
 TEST_F(ProgramTest, KeysWaitingBeforeThePromptAreThrownAway) {

@@ -11,7 +11,7 @@ import case_main
 from tmux_session import TmuxSession  # first: it puts tests/terminal on the path
 import cga_palette
 from client_view import client_view
-from processes import process
+from processes import cpu_seconds_over
 from pty_terminal import PtyTerminal
 from terminal_model import TerminalModel
 
@@ -477,9 +477,7 @@ def check_whole_run(session, run_line, program_pid=lambda session: session.progr
     # A program that waits sleeps: one that polled would use most of the time.
     pid = program_pid(session)
     check(pid is not None, "the program's process is not found")
-    before = process(pid).cpu_seconds
-    time.sleep(WHOLE_RUN_IDLE_SECONDS)
-    idle = process(pid).cpu_seconds - before
+    idle = cpu_seconds_over(pid, WHOLE_RUN_IDLE_SECONDS)
     check(idle < WHOLE_RUN_IDLE_SECONDS / 10, f"the waiting program used {idle:.2f} s of CPU in {WHOLE_RUN_IDLE_SECONDS} s")
 
     session.keys("C-c")  # any key leaves the intro, Ctrl+C too

@@ -24,7 +24,7 @@ from typing import Callable, Optional
 import case_main
 from tmux_session import TmuxSession  # first: it puts the shared terminal modules on the path
 from pty_terminal import PtyTerminal
-from processes import process
+from processes import cpu_seconds_over, process
 
 BUILD = os.path.abspath(sys.argv[1])
 PROGRAM = os.path.join(BUILD, "qvxnfo")
@@ -138,7 +138,6 @@ class Case:
     shows: list = field(default_factory=list)     # texts, or tests of the session, on the screen after
     hides: list = field(default_factory=list)     # texts that must not be there
     setup: Optional[Callable] = None              # before the session starts (files, fifos)
-    release_only: str = ""                         # why it runs only on the release build
     unsanitized_only: str = ""                     # why it runs only without the sanitizers
     in_gnu_screen: bool = False                    # run again in GNU screen, which keeps modes and cursor its own way
 
@@ -155,6 +154,17 @@ def signal_after_first_frame(name):
         first_frame(session)
         send_signal(session, name)
     return act
+
+
+# A wait that sleeps costs at most this part of the time it waits in CPU; one that
+# spins costs all of it.
+ASLEEP = 0.1
+WAITED_SECONDS = 1.5
+
+
+def check_waits_asleep(session, what):
+    used = cpu_seconds_over(session.program_pid(), WAITED_SECONDS)
+    check(used <= ASLEEP * WAITED_SECONDS, f"{what}: {used:.2f} s of CPU in {WAITED_SECONDS} s")
 
 
 def signal_key_after_first_frame(*keys):
@@ -370,16 +380,20 @@ CASES = {
         blocked_signals(["TERM", "USR1"]), act=signal_after_first_frame("TERM"), rc=143),
     # A person at the terminal while the program does not read it.
     "ctrl_c_ends_a_run_on_input_that_never_ends": Case(
-        "sleep 60 | { trap : INT QUIT; {P}; echo rc=$? > rc.txt; }", act=signal_key_after_first_frame("C-c"), rc=130, in_gnu_screen=True),
+        "sleep 60 | { trap : INT QUIT; {P}; echo rc=$? > rc.txt; }",
+        act=lambda s: (first_frame(s), check_waits_asleep(s, "waiting for input"), s.keys("C-c")),
+        rc=130, in_gnu_screen=True),
     "ctrl_backslash_ends_a_run_on_endless_zeros": Case(
         "{P} < /dev/zero", act=signal_key_after_first_frame("C-\\"), rc=131),
     "ctrl_c_ends_a_run_whose_output_is_stuck": Case(
         "{P} > stuck", setup=reader_that_never_reads, act=lambda s: (page_until_stuck(s), s.keys("C-c")),
         rc=130, within=2.0, in_gnu_screen=True),
-    # An Escape typed first is Escape, not Alt with the Ctrl+C that comes seconds later.
+    # An Escape typed first is Escape, not Alt with the Ctrl+C that comes seconds later;
+    # the wait for what follows it sleeps.
     "escape_then_ctrl_c_end_a_run_whose_output_is_stuck": Case(
         "{P} > stuck", setup=reader_that_never_reads,
-        act=lambda s: (page_until_stuck(s), s.keys("Escape"), time.sleep(2), s.keys("C-c")), rc=130, within=2.0),
+        act=lambda s: (page_until_stuck(s), s.keys("Escape"), check_waits_asleep(s, "a lone Escape, the output stuck"),
+                       s.keys("C-c")), rc=130, within=2.0),
     "keys_typed_while_the_output_is_stuck_are_kept": Case(
         "{P} > stuck", setup=reader_that_never_reads, act=keep_a_key_typed_while_stuck,
         shows=[page_two_came_last]),
@@ -411,20 +425,27 @@ CASES = {
         "cat keys.txt | { {P}; echo rc=$? > rc.txt; cat; }", setup=keys_file(b"x\x1bthe rest\n"),
         shows=["the rest"]),
     # A terminal that cannot be used, and too little memory: refused, the terminal untouched.
+    # Each descriptor the start makes in turn: the wake-up pipe (two), the watch for a
+    # stop (one), the terminal.
     "no_descriptor_for_the_terminal_is_refused": Case(
-        "(ulimit -n 5; exec {P})", rc=1, shows=["qvxnfo: /dev/tty: Too many open files", "stty -g"],
+        "(ulimit -n 6; exec {P})", rc=1, shows=["qvxnfo: /dev/tty: Too many open files", "stty -g"],
         unsanitized_only=NO_DESCRIPTORS_UNDER_SANITIZERS, in_gnu_screen=True),
+    "no_descriptor_for_the_stop_watch_is_refused": Case(
+        "(ulimit -n 5; exec {P})", rc=1, shows=["qvxnfo: signalfd: Too many open files", "stty -g"],
+        unsanitized_only=NO_DESCRIPTORS_UNDER_SANITIZERS),
     "no_descriptor_for_the_wake_up_pipe_is_refused": Case(
         "(ulimit -n 4; exec {P})", rc=1, shows=["qvxnfo: pipe: Too many open files", "stty -g"],
         unsanitized_only=NO_DESCRIPTORS_UNDER_SANITIZERS),
     # Descriptors that select could not watch: the lowest free ones are beyond its sets.
     "a_terminal_beyond_selects_reach_is_refused": Case(
-        descriptors_taken(free=(1000, 1001)), rc=1, shows=["qvxnfo: /dev/tty: Too many open files", "stty -g"]),
+        descriptors_taken(free=(1000, 1001, 1002)), rc=1, shows=["qvxnfo: /dev/tty: Too many open files", "stty -g"]),
+    "a_stop_watch_beyond_selects_reach_is_refused": Case(
+        descriptors_taken(free=(1000, 1001)), rc=1, shows=["qvxnfo: signalfd: Too many open files", "stty -g"]),
     "a_wake_up_pipe_beyond_selects_reach_is_refused": Case(
         descriptors_taken(), rc=1, shows=["qvxnfo: pipe: Too many open files", "stty -g"]),
     "too_little_memory_is_said_in_one_line": Case(
         "(ulimit -v 3000; exec {P})", rc=1, shows=["qvxnfo: Out of memory", "stty -g"],
-        release_only="a sanitized build or a shared C++ runtime cannot start under a small address-space limit", in_gnu_screen=True),
+        unsanitized_only="the sanitizers' runtime cannot start under a small address-space limit", in_gnu_screen=True),
 }
 
 # Every signal whose default action ends the process, sent from outside, each in a run of
@@ -434,9 +455,6 @@ ENDING_SIGNALS = ["TERM", "INT", "QUIT", "USR1", "USR2", "ALRM", "VTALRM", "PROF
 
 
 def run_case(name, case, multiplexer="tmux"):
-    if case.release_only and os.environ.get("QVXNFO_BUILD_TYPE", "Release") != "Release":
-        print(f"{name}: skipped: {case.release_only}")
-        return
     if case.unsanitized_only and os.environ.get("QVXNFO_SANITIZED"):
         print(f"{name}: skipped: {case.unsanitized_only}")
         return
@@ -564,6 +582,27 @@ def case_no_terminal_device_at_all_is_no_controlling_terminal():
 
 
 TIOCGPTN = 0x80045430  # the pseudo-terminal's number, from its master
+
+
+def case_a_stop_the_kernel_drops_leaves_it_running():
+    """Run as its session's leader (as a terminal window runs a program in place of a
+    shell), no shell controls its group: the kernel drops a stop, no SIGCONT comes, and
+    the run takes the terminal back at once."""
+    terminal = PtyTerminal(PROGRAM)
+    try:
+        terminal.read_until(b"\x1b[c")  # the start-up queries: the first frame is out
+        terminal.kill(signal.SIGTSTP)
+        terminal.read_until(b"\x1b[?25h")  # the terminal given back for the stop
+        start = len(terminal.output)
+        terminal.read_until(b"\x1b[?25l", start=start)  # and drawn again
+        check(terminal.in_raw_mode(), "raw mode did not come back")
+        terminal.send(b"x")
+        terminal.read_quiet(start=len(terminal.output))
+        terminal.send(b"\x1b")
+        check(terminal.finish() == 0, "the keys after the stop did not reach the program")
+    finally:
+        terminal.kill()
+        terminal.close()
 
 
 def stuck_writing_to_terminal(pid):

@@ -2,6 +2,7 @@
 they started: by name, by the shell it descends from, and what it has cost so far."""
 
 import os
+import time
 from dataclasses import dataclass
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
@@ -19,6 +20,14 @@ class Process:
     @property
     def cpu_seconds(self):
         return self.cpu_ticks / CLOCK_TICKS
+
+
+def cpu_seconds_over(pid, seconds):
+    """The CPU time process `pid` uses while the caller sleeps `seconds`: a process that
+    waits as it should uses next to none, one that spins all of it."""
+    before = process(pid).cpu_seconds
+    time.sleep(seconds)
+    return process(pid).cpu_seconds - before
 
 
 def process(pid):

@@ -92,7 +92,7 @@ const std::vector<Case> kCases = {
     {"\x1d", {{0x1D, 0x1B}}},
     {"\x1e", {{0x1E, 0x07}}},
     {"\x1f", {{0x1F, 0x0C}}},
-    // grey keys in CSI, SS3, Linux console, tmux and rxvt forms
+    // grey keys in CSI, SS3, tmux and rxvt forms
     {"\x1b[A", {{0xE0, 0x48}}},
     {"\x1bOA", {{0xE0, 0x48}}},
     {"\x1b[B", {{0xE0, 0x50}}},
@@ -114,7 +114,6 @@ const std::vector<Case> kCases = {
     {"\x1b[5~", {{0xE0, 0x49}}},
     {"\x1b[6~", {{0xE0, 0x51}}},
     {"\x1b[E", {{0x00, 0x4C}}},            // keypad 5
-    {"\x1b[G", {{0x00, 0x4C}}},            // keypad 5, Linux console
     // F1 to F12
     {"\x1bOP", {{0x00, 0x3B}}},
     {"\x1bOQ", {{0x00, 0x3C}}},
@@ -128,11 +127,6 @@ const std::vector<Case> kCases = {
     {"\x1b[21~", {{0x00, 0x44}}},
     {"\x1b[23~", {{0x00, 0x85}}},
     {"\x1b[24~", {{0x00, 0x86}}},
-    {"\x1b[[A", {{0x00, 0x3B}}},
-    {"\x1b[[B", {{0x00, 0x3C}}},
-    {"\x1b[[C", {{0x00, 0x3D}}},
-    {"\x1b[[D", {{0x00, 0x3E}}},
-    {"\x1b[[E", {{0x00, 0x3F}}},
     {"\x1b[P", {{0x00, 0x3B}}},            // kitty
     {"\x1b[13~", {{0x00, 0x3D}}},          // kitty
     {"\x1b[11~", {{0x00, 0x3B}}},          // rxvt
@@ -154,8 +148,29 @@ const std::vector<Case> kCases = {
     {"\x1b[23;3~", {{0x00, 0x8B}}},
     {"\x1b[24;3~", {{0x00, 0x8C}}},
     {"\x1bO2P", {{0x00, 0x54}}},           // old xterm
-    {"\x1b[25~", {{0x00, 0x56}}},          // Linux console Shift+F3
-    {"\x1b[34~", {{0x00, 0x5D}}},          // Linux console Shift+F10
+    // the Linux console's own: F1 to F5, Shift+F1 and Shift+F2 as F11 and F12, F13 to
+    // F20 for Shift+F3 to Shift+F10, keypad 5; its other keys send xterm's forms
+    {"\x1b[[A", {{0x00, 0x3B}}},
+    {"\x1b[[B", {{0x00, 0x3C}}},
+    {"\x1b[[C", {{0x00, 0x3D}}},
+    {"\x1b[[D", {{0x00, 0x3E}}},
+    {"\x1b[[E", {{0x00, 0x3F}}},
+    {"\x1b\x1b[[A", {{0x00, 0x68}}},        // Alt+F1
+    {"\x1b\x1b[[E", {{0x00, 0x6C}}},
+    {"\x1b[25~", {{0x00, 0x56}}},
+    {"\x1b[26~", {{0x00, 0x57}}},
+    {"\x1b[28~", {{0x00, 0x58}}},
+    {"\x1b[29~", {{0x00, 0x59}}},
+    {"\x1b[31~", {{0x00, 0x5A}}},
+    {"\x1b[32~", {{0x00, 0x5B}}},
+    {"\x1b[33~", {{0x00, 0x5C}}},
+    {"\x1b[34~", {{0x00, 0x5D}}},
+    {"\x1b[G", {{0x00, 0x4C}}},
+    {"\x1b[[F", {}},
+    {"\x1b[[@", {}},
+    {"\x1b[27~", {}},
+    {"\x1b[30~", {}},
+    {"\x1b[35~", {}},
     // grey keys with Shift, Ctrl and Alt
     {"\x1b[1;2A", {{0xE0, 0x48}}},
     {"\x1b[1;5D", {{0xE0, 0x73}}},

@@ -63,7 +63,7 @@ std::size_t RowsBudget(const pc::Video& video, int top, int bottom) {
     std::optional<int> next;  // the column after the last glyph
     for (int column = 0; column < pc::Video::kColumns; ++column) {
       const pc::Cell cell = video.at(row, column);
-      if (cell.character == ' ' || cell.character == 0x00 || cell.character == 0xFF) continue;
+      if (vt_test::GlyphOf(cell.character) == U' ') continue;  // a blank, as a person sees it
       bytes += next ? std::min<std::size_t>(static_cast<std::size_t>(column - *next), kLongestMove) : kLongestMove;
       bytes += 1;
       next = column + 1;

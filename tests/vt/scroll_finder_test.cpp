@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/program.h"
 #include "sample_document.h"
+#include "support/test_host.h"
 
 namespace vt {
 namespace {
@@ -54,6 +56,19 @@ std::function<void(Screens&)> DocumentMoved(int bottom, int shown_first, int wan
   return [=](Screens& s) {
     Document(s.shown, 0, bottom, shown_first);
     Document(s.wanted, 0, bottom, wanted_first);
+  };
+}
+
+// Rows 0..22 show rules, each with a letter of its own in `column`, and are wanted five
+// rows further up.
+std::function<void(Screens&)> RulesMoved(int column) {
+  return [=](Screens& s) {
+    for (int row = 0; row <= 22; ++row) {
+      std::string rule(80, '-');
+      rule[static_cast<std::size_t>(column)] = static_cast<char>('A' + row);
+      s.shown.Text(row, rule);
+      if (row >= 5) s.wanted.Text(row - 5, rule);
+    }
   };
 }
 
@@ -128,6 +143,10 @@ TEST(ScrollFinderTest, FindsTheScrollThatLeavesLeastToDrawOrNone) {
        std::nullopt, 19, 60},
       {"a document scrolled by a page: the two rows it keeps are moved, not drawn", DocumentMoved(22, 10, 31),
        Scroll{0, 22, 21}},
+      // A row's every cell tells it apart, wherever the one cell that differs lies.
+      {"rows alike but for their first cell", RulesMoved(0), Scroll{0, 22, 5}},
+      {"rows alike but for their second cell", RulesMoved(1), Scroll{0, 22, 5}},
+      {"rows alike but for their fourth cell", RulesMoved(3), Scroll{0, 22, 5}},
       {"what lies right of the window is not compared",
        [](Screens& s) {
          Document(s.shown, 0, 24, 10);
@@ -175,6 +194,35 @@ TEST(ScrollFinderTest, AScrollFoundIsOneATerminalCanDo) {
     ASSERT_LE(std::abs(scroll->shift), scroll->bottom - scroll->top + 1) << trial;
   }
   EXPECT_GT(found, 200);  // the trials do reach the scrolls they check
+}
+
+// What the program's screen looks like once it waits after `keys`.
+Looks ProgramLooksAfter(std::initializer_list<pc::KeyEvent> keys) {
+  testing_support::TestMachine test;
+  test.host.empty_polls_allowed = 0;
+  test.host.keys = keys;
+  try {
+    app::RunQvxnfo(test.machine);
+  } catch (const testing_support::ScriptExhausted&) {
+    // it waits for the next key
+  }
+  Looks looks{};
+  for (int row = 0; row < kRows; ++row)
+    for (int column = 0; column < kColumns; ++column)
+      looks[row * kColumns + column] = LookOf(test.machine.video.at(row, column));
+  return looks;
+}
+
+TEST(ScrollFinderTest, TheViewerPagedDownTwiceFromTheTopScrollsByWhatItKeeps) {
+  // The second Page Down stops at the document's end, 21 lines on: two rows stay. The
+  // document's blank lines and rules vote for shifts of their own, which must not
+  // outvote the two.
+  constexpr pc::KeyEvent kAnyKey{'x', 0x2D}, kPageDown{0xE0, 0x51};
+  const Looks once = ProgramLooksAfter({kAnyKey, kPageDown});
+  const Looks twice = ProgramLooksAfter({kAnyKey, kPageDown, kPageDown});
+  const auto found = FindScroll(twice, once, kRows, kColumns);
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(*found, (Scroll{0, 22, 21})) << found->top << ".." << found->bottom << " by " << found->shift;
 }
 
 TEST(ScrollFinderTest, CommonestBlankCountsTheBlanksOfTheRowsAndColumnsGiven) {

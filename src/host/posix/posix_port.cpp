@@ -26,7 +26,7 @@ std::string_view Environment(const char* name) {
 }  // namespace
 
 PosixPort::PosixPort() {
-  if (!signals::Install()) throw StartRefused{Because("pipe")};
+  if (const char* failed = signals::Install()) throw StartRefused{Because(failed)};
   if (terminal_.Open()) {
     stdin_is_terminal_ = terminal_.Is(STDIN_FILENO);
     stdout_is_terminal_ = terminal_.Is(STDOUT_FILENO);

@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+
+#if __has_include(<sys/signalfd.h>)
+#include <sys/signalfd.h>
+#else
+#include <sys/event.h>
+#endif
 
 #include "host/posix/ready.h"
 
@@ -31,7 +38,10 @@ constexpr std::array kEndSignals = {
     SIGSTKFLT,
 #endif
 };
-constexpr std::array kStopSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
+// The stop signals a handler takes. The kernel sends them to a process that touches its
+// terminal from the background, and only while they are not blocked. SIGTSTP is never
+// taken (see Stop).
+constexpr std::array kHandledStopSignals = {SIGTTIN, SIGTTOU};
 // Signals a fault raises in the process itself, and those that leave a core: the
 // terminal is given back from the handler, and the signal raised again.
 constexpr std::array kCrashSignals = {
@@ -41,12 +51,17 @@ constexpr std::array kCrashSignals = {
 #endif
 };
 
+// Each flag is taken (read and cleared) in one step: a handler that ran between the
+// two would be lost.
+static_assert(std::atomic<int>::is_always_lock_free, "the handlers' flags must be safe in a handler");
 volatile std::sig_atomic_t end_signal = 0;
-volatile std::sig_atomic_t stop_requested = 0;  // the stop signal, until a SIGCONT undoes it
-volatile std::sig_atomic_t resumed = 0;
-volatile std::sig_atomic_t resized = 0;
+std::atomic<int> stop_requested = 0;  // SIGTTIN or SIGTTOU, until a SIGCONT undoes it
+std::atomic<int> resumed = 0;
+std::atomic<int> resized = 0;
 int wake_pipe[2] = {-1, -1};  // written by the handlers, read by WaitReady's select
-volatile std::sig_atomic_t woken = 0;  // the pipe may hold bytes to drain
+std::atomic<int> woken = 0;   // the pipe may hold bytes to drain
+int stop_watch = -1;          // readable once a SIGTSTP waits (MakeStopWatch)
+bool stop_taken = false;      // the SIGTSTP that waits was reported, and Stop is to come
 
 // The crash path's restore, kept ready; `crash_ready` is cleared while it changes.
 volatile std::sig_atomic_t crash_ready = 0;
@@ -66,7 +81,6 @@ void Wake() {
 void OnSignal(int signal) {
   const int saved_errno = errno;
   switch (signal) {
-    case SIGTSTP:
     case SIGTTIN:
     case SIGTTOU:
       stop_requested = signal;
@@ -108,7 +122,7 @@ void Handle(int signal, void (*handler)(int), int flags) {
   // A stop and a continue are taken one after the other, in the order they came: the
   // kernel may start a later signal's handler before an earlier one has run a step.
   if (handler == OnSignal) {
-    for (int held : kStopSignals) sigaddset(&action.sa_mask, held);
+    for (int held : kHandledStopSignals) sigaddset(&action.sa_mask, held);
     sigaddset(&action.sa_mask, SIGCONT);
   }
   sigaction(signal, &action, nullptr);
@@ -124,6 +138,57 @@ sigset_t Only(int signal) {
 void Unblock(int signal) {
   const sigset_t just_this = Only(signal);
   sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+}
+
+void Block(int signal) {
+  const sigset_t just_this = Only(signal);
+  sigprocmask(SIG_BLOCK, &just_this, nullptr);
+}
+
+bool StopWaits() {
+  sigset_t waiting;
+  return sigpending(&waiting) == 0 && sigismember(&waiting, SIGTSTP) == 1;
+}
+
+// A descriptor that WaitReady's select finds readable once a SIGTSTP waits, blocked.
+#if __has_include(<sys/signalfd.h>)
+// Linux: readable for as long as the signal waits. Never read: that would take it.
+constexpr const char* kStopWatchCall = "signalfd";
+int NewStopWatch() {
+  const sigset_t tstp = Only(SIGTSTP);
+  return signalfd(-1, &tstp, SFD_NONBLOCK | SFD_CLOEXEC);
+}
+void EmptyStopWatch() {}
+#else
+// macOS and the BSDs: a kqueue holds an event each time the signal is sent, blocked
+// or not, until it is emptied.
+constexpr const char* kStopWatchCall = "kqueue";
+int NewStopWatch() {
+  const int queue = kqueue();
+  struct kevent watch;
+  EV_SET(&watch, SIGTSTP, EVFILT_SIGNAL, EV_ADD, 0, 0, nullptr);
+  if (queue >= 0 && kevent(queue, &watch, 1, nullptr, 0, nullptr) != 0) {
+    close(queue);
+    return -1;
+  }
+  return queue;
+}
+void EmptyStopWatch() {
+  struct kevent seen;
+  const timespec no_wait{};
+  while (kevent(stop_watch, nullptr, 0, &seen, 1, &no_wait) > 0) {
+  }
+}
+#endif
+
+bool MakeStopWatch() {
+  stop_watch = NewStopWatch();
+  if (stop_watch >= 0 && !Selectable(stop_watch)) {
+    close(stop_watch);
+    stop_watch = -1;
+    errno = EMFILE;  // as good as none: no wait could watch it
+  }
+  return stop_watch >= 0;
 }
 
 bool MakeWakePipe() {
@@ -148,11 +213,16 @@ void DrainWakePipe() {
 }
 }  // namespace
 
-bool Install() {
+const char* Install() {
   static bool installed = false;
-  if (installed) return true;
+  if (installed) return nullptr;
   installed = true;
-  if (!MakeWakePipe()) return false;
+  if (!MakeWakePipe()) return "pipe";
+  // Blocked before it is watched: one that came already stopped the process by its
+  // default action, the terminal not yet touched.
+  Handle(SIGTSTP, SIG_DFL, 0);
+  Block(SIGTSTP);
+  if (!MakeStopWatch()) return kStopWatchCall;
   stack_t stack{};
   stack.ss_sp = crash_stack.data();
   stack.ss_size = crash_stack.size();
@@ -164,27 +234,27 @@ bool Install() {
     Unblock(signal);
   };
   for (int signal : EndingSignals()) take_over(signal, OnSignal, 0);
-  for (int signal : kStopSignals) take_over(signal, OnSignal, 0);
+  for (int signal : kHandledStopSignals) take_over(signal, OnSignal, 0);
   for (int signal : {SIGCONT, SIGWINCH}) take_over(signal, OnSignal, 0);
   for (int signal : kCrashSignals) take_over(signal, OnCrash, SA_RESETHAND | SA_ONSTACK);
   Handle(SIGPIPE, SIG_IGN, 0);
-  return true;
+  return nullptr;
 }
 
 Pending Take() {
-  if (woken) {
-    woken = 0;
-    DrainWakePipe();
-  }
+  if (woken.exchange(0) != 0) DrainWakePipe();
+  EmptyStopWatch();
   Pending pending;
-  pending.end_signal = end_signal;
-  pending.stop_signal = stop_requested;
-  pending.resumed = resumed != 0;
-  pending.resized = resized != 0;
-  stop_requested = 0;
-  resumed = 0;
-  resized = 0;
-  return pending;  // end_signal stays: the run ends however often it is asked
+  pending.end_signal = end_signal;  // it stays: the run ends however often it is asked
+  // The continue first: a stop taken after it came after it, and stands.
+  pending.resumed = resumed.exchange(0) != 0;
+  pending.stop_signal = stop_requested.exchange(0);
+  if (pending.stop_signal == 0 && StopWaits()) {
+    pending.stop_signal = SIGTSTP;
+    stop_taken = true;
+  }
+  pending.resized = resized.exchange(0) != 0;
+  return pending;
 }
 
 std::vector<int> EndingSignals() {
@@ -200,7 +270,7 @@ std::vector<int> EndingSignals() {
 
 int EndSignal() { return end_signal; }
 
-bool Interrupting() { return end_signal != 0 || stop_requested != 0; }
+bool Interrupting() { return end_signal != 0 || stop_requested != 0 || (!stop_taken && StopWaits()); }
 
 bool WaitReadable(int fd, int timeout_ms) {
   std::array<pollfd, 1> fds = {{{fd, POLLIN, 0}}};
@@ -208,14 +278,15 @@ bool WaitReadable(int fd, int timeout_ms) {
 }
 
 bool WaitReady(std::span<pollfd> fds, int timeout_ms) {
-  std::array<pollfd, 4> all{};
-  const std::size_t count = std::min(fds.size(), all.size() - 1);
+  std::array<pollfd, 5> all{};
+  const std::size_t count = std::min(fds.size(), all.size() - 2);
   std::copy_n(fds.begin(), count, all.begin());
   all[count] = {wake_pipe[0], POLLIN, 0};
-  const int ready = PollBySelect(std::span(all).first(count + 1), timeout_ms);
+  all[count + 1] = {stop_watch, POLLIN, 0};
+  const int ready = PollBySelect(std::span(all).first(count + 2), timeout_ms);
   std::copy_n(all.begin(), count, fds.begin());
   if (ready <= 0) return false;  // timeout, or EINTR from a signal
-  return all[count].revents == 0;
+  return all[count].revents == 0 && all[count + 1].revents == 0;
 }
 
 void SetCrashRestore(int fd, const termios* modes, std::string_view bytes) {
@@ -234,18 +305,35 @@ void TakeDefaultAction(int signal) {
   raise(signal);
 }
 
+// Sending a stop signal discards every SIGCONT not yet delivered, also one sent a few
+// microseconds before. A stop that a handler took and the process raised again to stop
+// itself could so swallow the SIGCONT sent after the first, and the process stayed
+// stopped with no one to continue it. So SIGTSTP, the stop a person or a shell asks
+// for, is never taken: it waits, blocked, from the moment it comes, and unblocked with
+// its default action it stops the process now, unless a SIGCONT came since, which the
+// kernel took as undoing it. SIGTTIN and SIGTTOU must be handled (kHandledStopSignals)
+// and are raised again: one sent from outside with a SIGCONT microseconds behind it can
+// still be lost.
 void Stop(int signal) {
-  const sigset_t just_this = Only(signal);
-  sigprocmask(SIG_BLOCK, &just_this, nullptr);
-  Handle(signal, SIG_DFL, 0);
-  // Pending from here on, so the kernel itself drops it should a SIGCONT come now;
-  // one that came before shows in the flags.
-  raise(signal);
-  const bool undone = resumed != 0 && stop_requested == 0;
-  stop_requested = 0;
-  if (undone) Handle(signal, SIG_IGN, 0);  // ignoring a signal discards it while pending
-  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);  // the process stops here, unless undone
-  Handle(signal, OnSignal, 0);
+  if (signal == SIGTSTP) {
+    Unblock(SIGTSTP);  // the process stops here, unless undone
+    Block(SIGTSTP);
+    stop_taken = false;
+  } else {
+    Block(signal);
+    Handle(signal, SIG_DFL, 0);
+    // Pending from here on, so the kernel itself drops it should a SIGCONT come now;
+    // one that came before shows in the flags.
+    raise(signal);
+    const bool undone = resumed != 0 && stop_requested == 0;
+    stop_requested = 0;
+    if (undone) Handle(signal, SIG_IGN, 0);  // ignoring a signal discards it while pending
+    Unblock(signal);  // the process stops here, unless undone
+    Handle(signal, OnSignal, 0);
+  }
+  // Running again, which is what a continue says: also where no SIGCONT came, the
+  // kernel having dropped the stop of a process group that no shell controls.
+  resumed = 1;
 }
 
 TtouHeldOff::TtouHeldOff() {

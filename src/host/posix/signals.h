@@ -23,10 +23,11 @@ struct Pending {
 };
 
 // Installs the handlers (every signal whose default action ends or stops the process,
-// and unblocks them), the self-pipe and the alternate stack for the crash path;
-// SIGPIPE is ignored so that a closed output shows as EPIPE. Once per process. False,
-// with errno, when the self-pipe cannot be made.
-bool Install();
+// and unblocks them; SIGTSTP alone is blocked and watched instead, see Stop), the
+// self-pipe and the alternate stack for the crash path; SIGPIPE is ignored so that a
+// closed output shows as EPIPE. Once per process. nullptr, or the call that could not
+// make a descriptor it needs ("pipe"), with errno.
+const char* Install();
 Pending Take();
 // The signals Install takes as ending the run: those whose default action ends the
 // process on this system, without a fault of the process's own.
@@ -52,9 +53,9 @@ void SetCrashRestore(int fd, const termios* modes, std::string_view bytes);
 // The default action of an ending `signal`, now; it does not return.
 void TakeDefaultAction(int signal);
 
-// Stops the process with the stop `signal` and returns once it is continued, its
-// handler back in place. A SIGCONT that came after the stop was asked for undoes it,
-// however close the two: then the process does not stop at all.
+// Stops the process with the stop `signal` and returns once it runs again, which the
+// next Take reports as resumed. A SIGCONT that came after the stop was asked for undoes
+// it: then the process does not stop at all.
 void Stop(int signal);
 // While one lives, SIGTTOU is blocked: then the kernel lets a process in the
 // background set the terminal's modes or flush it, where it would stop it otherwise.

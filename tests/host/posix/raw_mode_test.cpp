@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
+
+#include "pseudo_terminal.h"
 
 namespace host {
 namespace {
@@ -42,24 +42,6 @@ TEST(RawModeTest, SignalKeysStayOnWhenAsked) {
   EXPECT_EQ(RawModeOf(found, true).c_lflag, tcflag_t{ISIG});
   EXPECT_EQ(RawModeOf(found, false).c_lflag, tcflag_t{0});
 }
-
-// A pseudo-terminal stands in for the user's terminal.
-class PseudoTerminal {
- public:
-  PseudoTerminal() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-  }
-  ~PseudoTerminal() {
-    if (slave_ >= 0) close(slave_);
-    if (master_ >= 0) close(master_);
-  }
-  int slave() const { return slave_; }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-};
 
 TEST(RawModeTest, GivesTheModesBackExactlyAsFound) {
   PseudoTerminal pty;
