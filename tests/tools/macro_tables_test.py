@@ -50,7 +50,7 @@ class MacroTablesTest(unittest.TestCase):
             os.unlink(header.name)
 
     def test_the_projects_tables_read_whole(self):
-        for header in ["vt/key_forms.h", "console/program_exit.h"]:
+        for header in ["vt/key_forms.h", "hosting/cga_palette.h", "vt/terminal_colours.h", "console/program_exit.h"]:
             with self.subTest(header):
                 self.assertTrue(macro_tables.read(os.path.join(ROOT, "src", header)))
 

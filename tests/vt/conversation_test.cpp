@@ -208,7 +208,7 @@ TEST(ConversationTest, NoAnswerIsEverAKeyAndNothingIsLeftForTheShell) {
     EXPECT_EQ(run.keys, c.keys);
     EXPECT_TRUE(run.nothing_left()) << "answers still on their way at the end";
     EXPECT_EQ(run.conversation().survey().colour_mode(),
-              c.recognised ? hosting::ColourMode::kTrueColour : hosting::ColourMode::kStandard16);
+              c.recognised ? vt::ColourMode::kTrueColour : vt::ColourMode::kStandard16);
     const std::string last = run.sent.empty() ? "" : run.sent.back();
     EXPECT_EQ(last.find(TerminalSurvey::kColourQueries), std::string::npos) << "a question asked at the end";
   }

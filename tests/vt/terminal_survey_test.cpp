@@ -22,7 +22,7 @@ struct Terminal {
   std::string_view term, colorterm;
   std::string_view first_answers;   // to kFirstQueries
   std::string_view colour_answers;  // to kColourQueries; empty: they must not be asked
-  hosting::ColourMode colours;
+  vt::ColourMode colours;
   bool background_erase;
   bool synchronized_output;
 };
@@ -30,38 +30,38 @@ struct Terminal {
 // The answers as these terminals gave them.
 const Terminal kTerminals[] = {
     {"xterm 379", "xterm", "", "\x1b[>41;379;0c\x1b[?2026;0$y\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
-     "\x1bP1$r0;38:2::55:115:195m\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", hosting::ColourMode::kTrueColour, true, false},
+     "\x1bP1$r0;38:2::55:115:195m\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", vt::ColourMode::kTrueColour, true, false},
     {"xterm without direct colour", "xterm", "", "\x1b[>41;379;0c\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
-     "\x1bP1$r0;38:5:67m\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", hosting::ColourMode::kPalette256, true, false},
+     "\x1bP1$r0;38:5:67m\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", vt::ColourMode::kPalette256, true, false},
     {"a palette entry read back with semicolons", "xterm", "", "\x1b[>41;379;0c\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
-     "\x1bP1$r0;38;5;67m\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", hosting::ColourMode::kPalette256, true, false},
+     "\x1bP1$r0;38;5;67m\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", vt::ColourMode::kPalette256, true, false},
     {"another colour read back", "xterm", "", "\x1b[>41;379;0c\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
-     "\x1bP1$r0;38;2;55;115;196m\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", hosting::ColourMode::kStandard16, true, false},
+     "\x1bP1$r0;38;2;55;115;196m\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", vt::ColourMode::kStandard16, true, false},
     {"mlterm 3.9", "mlterm", "", "\x1b[>24;279;0c\x1b[?2026;0$y\x1b[?63;1;2;3;4;6;7;15;18;22;29c",
-     "\x1bP1$r0m\x1b\\\x1bP1+r636F6C6F7273=323536\x1b\\\x1b[?63;1;2;3;4;6;7;15;18;22;29c", hosting::ColourMode::kTrueColour,
+     "\x1bP1$r0m\x1b\\\x1bP1+r636F6C6F7273=323536\x1b\\\x1b[?63;1;2;3;4;6;7;15;18;22;29c", vt::ColourMode::kTrueColour,
      false, false},
     {"naming 2^24 colours", "xterm", "", "\x1b[>1;5000;0c\x1b[?62;22c",
-     "\x1bP0$r\x1b\\\x1bP1+r636F6C6F7273=3136373737323136\x1b\\\x1b[?62;22c", hosting::ColourMode::kTrueColour, true, false},
+     "\x1bP0$r\x1b\\\x1bP1+r636F6C6F7273=3136373737323136\x1b\\\x1b[?62;22c", vt::ColourMode::kTrueColour, true, false},
     {"urxvt 9.30", "rxvt-unicode-256color", "rxvt-xpm", "\x1b[>85;95;0c\x1b[?2026;0$y\x1b[?1;2c", "",
-     hosting::ColourMode::kPalette256, true, false},
-    {"st 0.9", "st-256color", "", "\x1b[?6c", "", hosting::ColourMode::kTrueColour, true, false},
+     vt::ColourMode::kPalette256, true, false},
+    {"st 0.9", "st-256color", "", "\x1b[?6c", "", vt::ColourMode::kTrueColour, true, false},
     {"kitty 0.26", "xterm-kitty", "truecolor", "\x1b[>1;4000;26c\x1b[?2026;2$y\x1b[?0u\x1b[?62;c", "",
-     hosting::ColourMode::kTrueColour, true, true},
-    {"alacritty 0.11", "alacritty", "truecolor", "\x1b[>0;1700;1c\x1b[?6c", "", hosting::ColourMode::kTrueColour, true, false},
-    {"VTE", "xterm-256color", "truecolor", "\x1b[>65;7006;1c\x1b[?2026;4$y\x1b[?65;1;9c", "", hosting::ColourMode::kTrueColour,
+     vt::ColourMode::kTrueColour, true, true},
+    {"alacritty 0.11", "alacritty", "truecolor", "\x1b[>0;1700;1c\x1b[?6c", "", vt::ColourMode::kTrueColour, true, false},
+    {"VTE", "xterm-256color", "truecolor", "\x1b[>65;7006;1c\x1b[?2026;4$y\x1b[?65;1;9c", "", vt::ColourMode::kTrueColour,
      true, false},
     {"VTE without COLORTERM", "xterm-256color", "", "\x1b[>65;7006;1c\x1b[?2026;4$y\x1b[?65;1;9c",
-     "\x1b[?65;1;9c", hosting::ColourMode::kTrueColour, true, false},
+     "\x1b[?65;1;9c", vt::ColourMode::kTrueColour, true, false},
     {"VTE before 24-bit colour", "xterm-256color", "", "\x1b[>65;3400;1c\x1b[?65;1;9c", "\x1b[?65;1;9c",
-     hosting::ColourMode::kPalette256, true, false},
-    {"konsole 22.12", "xterm-256color", "truecolor", "\x1b[>1;115;0c\x1b[?62;1;4c", "", hosting::ColourMode::kTrueColour, true,
+     vt::ColourMode::kPalette256, true, false},
+    {"konsole 22.12", "xterm-256color", "truecolor", "\x1b[>1;115;0c\x1b[?62;1;4c", "", vt::ColourMode::kTrueColour, true,
      false},
-    {"tmux 3.3", "tmux-256color", "", "\x1b[>84;0;0c\x1b[?2026;2$y\x1b[?1;2c", "", hosting::ColourMode::kPalette256, true, true},
-    {"tmux named screen", "screen", "", "\x1b[>84;0;0c\x1b[?1;2c", "", hosting::ColourMode::kStandard16, true, false},
-    {"GNU screen 4.9", "screen", "", "\x1b[>83;40900;0c\x1b[?1;2c", "", hosting::ColourMode::kStandard16, false, false},
-    {"Linux console", "linux", "", "\x1b[?6c", "", hosting::ColourMode::kStandard16, true, false},
-    {"says no more than its class", "xterm-direct", "", "\x1b[?62;22c", "", hosting::ColourMode::kTrueColour, false, false},
-    {"a number of its own", "xterm", "", "\x1b[>77;30500;0c\x1b[?1;2;6;22c", "", hosting::ColourMode::kStandard16, false, false},
+    {"tmux 3.3", "tmux-256color", "", "\x1b[>84;0;0c\x1b[?2026;2$y\x1b[?1;2c", "", vt::ColourMode::kPalette256, true, true},
+    {"tmux named screen", "screen", "", "\x1b[>84;0;0c\x1b[?1;2c", "", vt::ColourMode::kStandard16, true, false},
+    {"GNU screen 4.9", "screen", "", "\x1b[>83;40900;0c\x1b[?1;2c", "", vt::ColourMode::kStandard16, false, false},
+    {"Linux console", "linux", "", "\x1b[?6c", "", vt::ColourMode::kStandard16, true, false},
+    {"says no more than its class", "xterm-direct", "", "\x1b[?62;22c", "", vt::ColourMode::kTrueColour, false, false},
+    {"a number of its own", "xterm", "", "\x1b[>77;30500;0c\x1b[?1;2;6;22c", "", vt::ColourMode::kStandard16, false, false},
 };
 
 TEST(TerminalSurveyTest, EachTerminalIsDrawnForAsItSaysItCan) {
@@ -85,13 +85,13 @@ TEST(TerminalSurveyTest, EachTerminalIsDrawnForAsItSaysItCan) {
 TEST(TerminalSurveyTest, UntilTheAnswersAreInTheEnvironmentDecidesAndEraseIsTrusted) {
   struct Case {
     std::string_view term, colorterm;
-    hosting::ColourMode colours;
+    vt::ColourMode colours;
   };
   const Case cases[] = {
-      {"xterm", "", hosting::ColourMode::kStandard16},          {"xterm-256color", "", hosting::ColourMode::kPalette256},
-      {"xterm-direct", "", hosting::ColourMode::kTrueColour},   {"st", "", hosting::ColourMode::kTrueColour},
-      {"xterm", "truecolor", hosting::ColourMode::kTrueColour}, {"screen", "24bit", hosting::ColourMode::kTrueColour},
-      {"", "", hosting::ColourMode::kStandard16},               {"stterm", "", hosting::ColourMode::kStandard16},
+      {"xterm", "", vt::ColourMode::kStandard16},          {"xterm-256color", "", vt::ColourMode::kPalette256},
+      {"xterm-direct", "", vt::ColourMode::kTrueColour},   {"st", "", vt::ColourMode::kTrueColour},
+      {"xterm", "truecolor", vt::ColourMode::kTrueColour}, {"screen", "24bit", vt::ColourMode::kTrueColour},
+      {"", "", vt::ColourMode::kStandard16},               {"stterm", "", vt::ColourMode::kStandard16},
   };
   for (const Case& c : cases) {
     TerminalSurvey survey(c.term, c.colorterm);
