@@ -14,6 +14,7 @@ const qvxnfoPage = (() => {
   let palette = null;
   let glyphs = null;
   let codePage = null;      // each character byte's glyph, as a string
+  const pictures = [];      // the program's, each { name, description, rows }
   let screen = null;
   let text = null;
   let wake = null;          // resumes the program waiting for a key
@@ -73,7 +74,7 @@ const qvxnfoPage = (() => {
       // The first text is laid out once the first frame is painted: its fonts and
       // 2000 characters would hold that frame back by some 20 ms.
       requestAnimationFrame(() => setTimeout(() => {
-        text = new QvxnfoTextLayer(textElement, codePage);
+        text = new QvxnfoTextLayer(textElement, codePage, pictures, document.getElementById("picture-descriptions"));
         text.present(screen.cells);
       }));
     }
@@ -265,6 +266,8 @@ const qvxnfoPage = (() => {
   return {
     setPalette: (rgb) => { palette = rgb; },
     setCodePage: (characters) => { codePage = characters; },
+    addPicture: (name, description) => { pictures.push({ name, description, rows: [] }); },
+    addPictureRow: (characters) => { pictures.at(-1).rows.push(Array.from(characters, (c) => codePage[c]).join("")); },
     present,
     ringBell,
     waitForKey,

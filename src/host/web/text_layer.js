@@ -11,20 +11,22 @@
 
 // The screen's geometry is QvxnfoScreen's (screen.js).
 class QvxnfoTextLayer {
-  // The pictures the program shows, by the fingerprint of their last row of blocks:
-  // that row is on screen whenever any of the picture is, as the viewer scrolls. A
-  // picture drawn anew needs its line here again (the page's tests say which).
-  static PICTURES = new Map([
-    [0x54cd121d, "Picture: the tag QVX in large white letters edged in grey, with the small label ZK [QVX]"],
-    [0x34e6358d, "Picture: the tag QVX in tall white block letters"],
-    [0x9d645c37, "Picture: the tag QVX in white slanted letters with a blue shadow"],
-  ]);
   static UNKNOWN_PICTURE = "Picture in block characters";
 
-  constructor(element, glyphs) {
+  // `pictures`: the program's, each { name, description, rows }, its rows' text as
+  // shown, by which a picture on the screen is known; `descriptions`: where the
+  // pictures' descriptions are kept for a reader, out of the screen's text.
+  constructor(element, glyphs, pictures, descriptions) {
     this.element = element;
     this.glyphs = glyphs;  // the 256 characters' glyphs as strings; blank for 0x00
     this.rows = [];        // each row's text, as shown
+    this.pictures = pictures.map((picture, i) => {
+      const description = document.createElement("p");
+      description.id = `picture-${i}`;
+      description.textContent = picture.description;
+      descriptions.append(description);
+      return { name: picture.name, id: description.id, rows: new Set(picture.rows.map((row) => row.trim())) };
+    });
     QvxnfoTextLayer.fitFont(element);
   }
 
@@ -48,13 +50,6 @@ class QvxnfoTextLayer {
     let text = "";
     for (let column = 0; column < COLUMNS; ++column) text += glyphs[cells[(row * COLUMNS + column) * 2]];
     return text.replace(/ +$/, "");
-  }
-
-  // FNV-1a over the UTF-16 code units: short, and the same in every browser.
-  static fingerprint(text) {
-    let hash = 0x811c9dc5;
-    for (let i = 0; i < text.length; ++i) hash = Math.imul(hash ^ text.charCodeAt(i), 0x01000193) >>> 0;
-    return hash;
   }
 
   // Box drawing and the small dots and squares of a frame say nothing when read.
@@ -175,22 +170,26 @@ class QvxnfoTextLayer {
     const elements = this.element.children;
     for (let row = 0; row < rows.length;) {
       if (![...rows[row]].some(QvxnfoTextLayer.isBlock)) {
-        QvxnfoTextLayer.setPictureRow(elements[row], null);
+        QvxnfoTextLayer.setPictureRow(elements[row], null, false);
         ++row;
         continue;
       }
       let last = row;
       while (last + 1 < rows.length && [...rows[last + 1]].some(QvxnfoTextLayer.isBlock)) ++last;
-      const description = QvxnfoTextLayer.PICTURES.get(QvxnfoTextLayer.fingerprint(rows[last])) ?? QvxnfoTextLayer.UNKNOWN_PICTURE;
-      for (let r = row; r <= last; ++r) QvxnfoTextLayer.setPictureRow(elements[r], r === row ? description : "");
+      const shown = rows.slice(row, last + 1).map((text) => text.trim());
+      const picture = this.pictures.find((p) => shown.some((text) => p.rows.has(text)));
+      const first = picture ? { name: picture.name, description: picture.id } : { name: QvxnfoTextLayer.UNKNOWN_PICTURE };
+      for (let r = row; r <= last; ++r) QvxnfoTextLayer.setPictureRow(elements[r], r === row ? first : null, true);
       row = last + 1;
     }
   }
 
-  // null: a row of text; "": a picture's later row; else the picture's description.
-  static setPictureRow(element, description) {
-    const attributes = description === null ? {} : description === "" ? { "aria-hidden": "true" } : { role: "img", "aria-label": description };
-    for (const name of ["role", "aria-label", "aria-hidden"]) {
+  // `picture`: { name, description (its element's id) } for a picture's first row;
+  // a picture's later rows are hidden, and a row of text is left as it is.
+  static setPictureRow(element, picture, inPicture) {
+    const attributes = !inPicture ? {} : !picture ? { "aria-hidden": "true" }
+      : { role: "img", "aria-label": picture.name, "aria-describedby": picture.description };
+    for (const name of ["role", "aria-label", "aria-describedby", "aria-hidden"]) {
       if (attributes[name] === undefined) {
         if (element.hasAttribute(name)) element.removeAttribute(name);
       } else if (element.getAttribute(name) !== attributes[name]) {
@@ -199,9 +198,12 @@ class QvxnfoTextLayer {
     }
   }
 
-  // The pictures' descriptions as read, top to bottom: for the tests.
+  // The pictures as read, top to bottom, each its name and description: for the tests.
   descriptions() {
-    return [...this.element.children].filter((e) => e.getAttribute("role") === "img").map((e) => e.getAttribute("aria-label"));
+    return [...this.element.children].filter((e) => e.getAttribute("role") === "img").map((e) => ({
+      name: e.getAttribute("aria-label"),
+      description: document.getElementById(e.getAttribute("aria-describedby"))?.textContent ?? null,
+    }));
   }
 }
 

@@ -188,20 +188,24 @@ describe("the screen's text", () => {
       return lines.join("\n");
     };
     const DRAWING = /[\u2500-\u259f\u2219\u00b7\u25a0]/;
+    // Each picture by the name and the description the program gives it beside its art.
     const screens = [
-      [[], ["Picture: the tag QVX in large white letters edged in grey, with the small label ZK [QVX]"], []],
-      [[" "], ["Picture: the tag QVX in tall white block letters"], ["Halcyonide", "Programming", "Team", "PRESENTS", "Credits", "Vellix-Cairn [QVX]", "Release Date"]],
+      [[], ["The tag QVX in large block letters"], []],
+      [[" "], ["The tag QVX in tall block letters"], ["Halcyonide", "Programming", "Team", "PRESENTS", "Credits", "Vellix-Cairn [QVX]", "Release Date"]],
+      [[" ", "ArrowDown", "ArrowDown", "ArrowDown", "ArrowDown", "ArrowDown", "ArrowDown"], ["The tag QVX in tall block letters"], ["Credits"]],
       [[" ", "PageDown"], [], ["This is an update from the previous releases version", "qVx Board Sites"]],
-      [[" ", "Escape"], ["Picture: the tag QVX in white slanted letters with a blue shadow"], ["QVX Scrollux Viewer - Coded by Zerko [qVx]"]],
+      [[" ", "Escape"], ["The tag QVX in slanted block letters"], ["QVX Scrollux Viewer - Coded by Zerko [qVx]"]],
     ];
-    for (const [keys, pictures, words] of screens) {
+    for (const [keys, names, words] of screens) {
       if (keys.length > 0) await page.reload();
       await waitForWait(page, 0);
       for (const key of keys) await press(page, key);
-      assert.deepEqual((await shown(page)).pictures, pictures, `the pictures after ${keys}`);
+      const pictures = (await shown(page)).pictures;
+      assert.deepEqual(pictures.map((p) => p.name), names, `the pictures after ${keys}`);
+      for (const picture of pictures) assert.match(picture.description, /^The .{60,}\.$/, `${picture.name} described`);
       const said = await spoken();
       assert.doesNotMatch(said, DRAWING, `nothing that draws is said after ${keys}`);
-      for (const picture of pictures) assert.ok(said.includes(picture), `"${picture}" said`);
+      for (const name of names) assert.ok(said.includes(name), `"${name}" said`);
       for (const word of words) assert.ok(said.includes(word), `"${word}" said after ${keys}: ${said}`);
     }
     await page.close();
