@@ -48,7 +48,7 @@ async function firstFrames(browser, url, loads) {
     await page.goto(url);
     await page.waitForFunction(() => performance.getEntriesByName("first-contentful-paint").length > 0);
     painted.push(await page.evaluate(() => performance.getEntriesByName("first-contentful-paint")[0].startTime));
-    presented.push(await page.evaluate(() => qvxnfoPage.stats.firstPaintMs));
+    presented.push(await page.evaluate(() => qvxnfoProbes.firstPaintMs));
     await page.close();
   }
   return { painted, presented };
@@ -75,7 +75,7 @@ async function keyFrames(browser, url, keys) {
     });
     await press(timed, i % 2 === 0 ? "ArrowDown" : "ArrowUp");
     await timed.waitForFunction(() => window.benchKey.frame !== undefined);
-    const { down, frame, painted } = await timed.evaluate(() => ({ ...window.benchKey, painted: qvxnfoPage.stats.lastKeyPaintedMs }));
+    const { down, frame, painted } = await timed.evaluate(() => ({ ...window.benchKey, painted: qvxnfoProbes.lastKeyPaintedMs }));
     drawn.push(painted - down);
     if (painted <= frame) ++inFrame;
   }

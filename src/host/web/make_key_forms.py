@@ -32,8 +32,8 @@ def main(header, out):
     with open(out, "w", encoding="utf-8") as f:
         f.write("// Made by make_key_forms.py from src/vt/key_forms.h: each PC key's form,\n"
                 "// the final byte of CSI 1;m X (letter) or the number of CSI n;m ~ (tilde).\n"
-                f"const qvxnfoKeyForms = {json.dumps(table, indent=2, sort_keys=True)};\n"
-                'if (typeof module !== "undefined") module.exports = qvxnfoKeyForms;\n')
+                f"export const letter = {json.dumps(table['letter'], indent=2, sort_keys=True)};\n"
+                f"export const tilde = {json.dumps(table['tilde'], indent=2, sort_keys=True)};\n")
 
 
 if __name__ == "__main__":

@@ -4,42 +4,40 @@
 // 70 frames a second: the cursor every 8 frames, text every 16; and, as GTK's cursor
 // blink timeout has it, they stop blinking, shown steady, once nobody has touched
 // the page for a while, so that a page left alone costs nothing.
-"use strict";
+import { CELL_HEIGHT, CELL_WIDTH, COLUMNS, ROWS } from "./geometry.js";
 
-class QvxnfoScreen {
-  static COLUMNS = 80;
-  static ROWS = 25;
-  static CELL_WIDTH = 8;
-  static CELL_HEIGHT = 16;
-  static CURSOR_BLINK_MS = 8000 / 70;
-  static TEXT_BLINK_MS = 16000 / 70;
+const CURSOR_BLINK_MS = 8000 / 70;
+const TEXT_BLINK_MS = 16000 / 70;
+
+export class Screen {
   static BLINK_TIMEOUT_MS = 10000;
 
+  // `glyphs`: 256 glyphs of 16 scan lines, leftmost pixel in the top bit; `palette`:
+  // the 16 colours as [red, green, blue].
   constructor(canvas, glyphs, palette) {
-    const { COLUMNS, ROWS, CELL_WIDTH, CELL_HEIGHT } = QvxnfoScreen;
     this.canvas = canvas;
     canvas.width = COLUMNS * CELL_WIDTH;
     canvas.height = ROWS * CELL_HEIGHT;
     this.context = canvas.getContext("2d", { alpha: false });
     this.image = this.context.createImageData(canvas.width, canvas.height);
     this.pixels = new Uint32Array(this.image.data.buffer);
-    this.glyphs = glyphs;  // 256 glyphs of 16 scan lines, leftmost pixel in the top bit
+    this.glyphs = glyphs;
     // As the canvas stores them: little-endian RGBA words, opaque.
     this.colours = palette.map(([r, g, b]) => (0xff000000 | (b << 16) | (g << 8) | r) >>> 0);
-    this.cells = new Uint8Array(COLUMNS * ROWS * 2);  // what is drawn, as the machine holds it
+    this.cells = new Uint8Array(COLUMNS * ROWS * 2);  // what is drawn, as the frame gave it
     this.drawn = false;
-    this.cursor = { row: 0, column: 0, start: 0x20, end: 0 };
+    this.cursor = null;     // { row, column, top, bottom }, or null when there is none
     this.cursorOn = true;   // the cursor's blink phase
     this.textOn = true;     // blinking text's phase
     this.dirty = null;      // the rectangle of cells drawn since the last paint
     this.timers = {};
-    this.blinkUntil = performance.now() + QvxnfoScreen.BLINK_TIMEOUT_MS;
+    this.blinkUntil = performance.now() + Screen.BLINK_TIMEOUT_MS;
     this.hidden = false;    // nothing blinks on a page nobody can see
   }
 
   // Input: the blinking starts again, for as long again.
   wake() {
-    this.blinkUntil = performance.now() + QvxnfoScreen.BLINK_TIMEOUT_MS;
+    this.blinkUntil = performance.now() + Screen.BLINK_TIMEOUT_MS;
     this.keepBlinking();
   }
 
@@ -48,10 +46,9 @@ class QvxnfoScreen {
     this.keepBlinking();
   }
 
-  // The machine's cells and cursor; draws what changed and paints it at once.
-  // Answers whether any cell changed.
-  present(cells, cursor) {
-    const { COLUMNS } = QvxnfoScreen;
+  // A composed frame (frame.js); draws what changed and paints it at once. Answers
+  // whether any cell changed.
+  present({ cells, cursor }) {
     const old = this.cursor;
     let changed = false;
     for (let i = 0; i < cells.length; i += 2) {
@@ -62,48 +59,30 @@ class QvxnfoScreen {
       changed = true;
     }
     this.drawn = true;
-    this.cursor = { ...cursor };
-    if (old.row !== cursor.row || old.column !== cursor.column || old.start !== cursor.start || old.end !== cursor.end) {
+    this.cursor = cursor;
+    if (JSON.stringify(old) !== JSON.stringify(cursor)) {
       // The blink goes on in its own phase, as the CRTC's frame count does.
-      this.drawCell(old.row, old.column);
-      this.drawCell(cursor.row, cursor.column);
+      if (old) this.drawCell(old.row, old.column);
+      if (cursor) this.drawCell(cursor.row, cursor.column);
     }
     this.paint();
     this.keepBlinking();
     return changed;
   }
 
-  // The cursor's scan lines in a 16-line cell, or null when it is off. The VGA shows
-  // the 8-line shapes of the CGA's cells at twice their lines: the underline, lines
-  // 6 and 7, on lines 13 and 14.
-  cursorLines() {
-    const { start, end } = this.cursor;
-    if (start & 0x20) return null;
-    let first = start & 0x1f;
-    let last = end & 0x1f;
-    if (first < 8 && last < 8) {
-      first = first === 0 ? 0 : first * 2 + 1;
-      last = last * 2;
-    }
-    if (first > last || first >= QvxnfoScreen.CELL_HEIGHT) return null;
-    return [first, Math.min(last, QvxnfoScreen.CELL_HEIGHT - 1)];
-  }
-
   drawCell(row, column) {
-    const { COLUMNS, CELL_WIDTH, CELL_HEIGHT } = QvxnfoScreen;
     const at = (row * COLUMNS + column) * 2;
     const character = this.cells[at];
     const attribute = this.cells[at + 1];
     const background = this.colours[(attribute >> 4) & 7];
     const blinkedOut = (attribute & 0x80) !== 0 && !this.textOn;
     const foreground = blinkedOut ? background : this.colours[attribute & 15];
-    const isCursor = row === this.cursor.row && column === this.cursor.column && this.cursorOn;
-    const cursor = isCursor ? this.cursorLines() : null;
+    const cursor = this.cursorOn && this.cursor?.row === row && this.cursor?.column === column ? this.cursor : null;
     const width = this.canvas.width;
     let pixel = row * CELL_HEIGHT * width + column * CELL_WIDTH;
     for (let line = 0; line < CELL_HEIGHT; ++line, pixel += width) {
       // The cursor is the cell's foreground colour across its lines.
-      const bits = cursor && line >= cursor[0] && line <= cursor[1] ? 0xff : this.glyphs[character * CELL_HEIGHT + line];
+      const bits = cursor && line >= cursor.top && line <= cursor.bottom ? 0xff : this.glyphs[character * CELL_HEIGHT + line];
       const colour = cursor && bits === 0xff ? this.colours[attribute & 15] : foreground;
       for (let x = 0; x < CELL_WIDTH; ++x) this.pixels[pixel + x] = bits & (0x80 >> x) ? colour : background;
     }
@@ -111,7 +90,6 @@ class QvxnfoScreen {
   }
 
   grow(x, y) {
-    const { CELL_WIDTH, CELL_HEIGHT } = QvxnfoScreen;
     const d = this.dirty;
     if (!d) {
       this.dirty = { left: x, top: y, right: x + CELL_WIDTH, bottom: y + CELL_HEIGHT };
@@ -135,16 +113,17 @@ class QvxnfoScreen {
   // Each blink redraws only the cells that blink.
   keepBlinking() {
     const awake = !this.hidden && performance.now() < this.blinkUntil;
-    this.setTimer("cursor", awake && this.cursorLines() !== null, QvxnfoScreen.CURSOR_BLINK_MS, (on) => {
+    this.setTimer("cursor", awake && this.cursor !== null, CURSOR_BLINK_MS, (on) => {
       this.cursorOn = on;
-      this.drawCell(this.cursor.row, this.cursor.column);
+      // A cursor gone meanwhile had its cell drawn as it went.
+      if (this.cursor) this.drawCell(this.cursor.row, this.cursor.column);
     });
     let blinking = false;
     for (let i = 1; i < this.cells.length && !blinking; i += 2) blinking = (this.cells[i] & 0x80) !== 0;
-    this.setTimer("text", awake && blinking, QvxnfoScreen.TEXT_BLINK_MS, (on) => {
+    this.setTimer("text", awake && blinking, TEXT_BLINK_MS, (on) => {
       this.textOn = on;
       for (let i = 1; i < this.cells.length; i += 2)
-        if (this.cells[i] & 0x80) this.drawCell((i >> 1) / QvxnfoScreen.COLUMNS | 0, (i >> 1) % QvxnfoScreen.COLUMNS);
+        if (this.cells[i] & 0x80) this.drawCell((i >> 1) / COLUMNS | 0, (i >> 1) % COLUMNS);
     });
   }
 
@@ -169,5 +148,10 @@ class QvxnfoScreen {
       timer.show(true);
       this.paint();
     }
+  }
+
+  // What blinks now: "cursor", "text", both or neither.
+  blinking() {
+    return Object.keys(this.timers);
   }
 }

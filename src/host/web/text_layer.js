@@ -7,10 +7,9 @@
 // what is added, so when the viewer's window moves a line only the line that came
 // into view is read. Lines and blocks that draw are not read at all, and a picture
 // made of blocks is read as its short description.
-"use strict";
+import { CELL_HEIGHT, CELL_WIDTH, COLUMNS, ROWS } from "./geometry.js";
 
-// The screen's geometry is QvxnfoScreen's (screen.js).
-class QvxnfoTextLayer {
+export class TextLayer {
   static UNKNOWN_PICTURE = "Picture in block characters";
 
   // `pictures`: the program's, each { name, description, rows }, its rows' text as
@@ -27,13 +26,12 @@ class QvxnfoTextLayer {
       descriptions.append(description);
       return { name: picture.name, id: description.id, rows: new Set(picture.rows.map((row) => row.trim())) };
     });
-    QvxnfoTextLayer.fitFont(element);
+    TextLayer.fitFont(element);
   }
 
   // The layer's font at the size whose line is a cell high, spaced to a cell's width a
   // character: a selection's box is then the cells' own.
   static fitFont(element) {
-    const { CELL_WIDTH, CELL_HEIGHT } = QvxnfoScreen;
     const context = document.createElement("canvas").getContext("2d");
     const family = getComputedStyle(element).fontFamily;
     context.font = `${CELL_HEIGHT}px ${family}`;
@@ -46,7 +44,6 @@ class QvxnfoTextLayer {
   }
 
   static rowText(cells, row, glyphs) {
-    const { COLUMNS } = QvxnfoScreen;
     let text = "";
     for (let column = 0; column < COLUMNS; ++column) text += glyphs[cells[(row * COLUMNS + column) * 2]];
     return text.replace(/ +$/, "");
@@ -72,8 +69,8 @@ class QvxnfoTextLayer {
   static rowElement(text) {
     const row = document.createElement("div");
     let at = 0;
-    for (const match of text.matchAll(QvxnfoTextLayer.SPACED_LETTERS)) {
-      QvxnfoTextLayer.appendText(row, text.slice(at, match.index));
+    for (const match of text.matchAll(TextLayer.SPACED_LETTERS)) {
+      TextLayer.appendText(row, text.slice(at, match.index));
       const shown = document.createElement("span");
       shown.setAttribute("aria-hidden", "true");
       shown.textContent = match[0];
@@ -84,7 +81,7 @@ class QvxnfoTextLayer {
       row.append(said, shown);
       at = match.index + match[0].length;
     }
-    QvxnfoTextLayer.appendText(row, text.slice(at));
+    TextLayer.appendText(row, text.slice(at));
     return row;
   }
 
@@ -104,7 +101,7 @@ class QvxnfoTextLayer {
       run = "";
     };
     for (const character of text) {
-      const isDrawing = QvxnfoTextLayer.isDrawing(character);
+      const isDrawing = TextLayer.isDrawing(character);
       if (isDrawing !== drawing) flush();
       drawing = isDrawing;
       run += character;
@@ -132,13 +129,12 @@ class QvxnfoTextLayer {
   }
 
   present(cells) {
-    const { ROWS } = QvxnfoScreen;
     const after = [];
-    for (let row = 0; row < ROWS; ++row) after.push(QvxnfoTextLayer.rowText(cells, row, this.glyphs));
+    for (let row = 0; row < ROWS; ++row) after.push(TextLayer.rowText(cells, row, this.glyphs));
     const before = this.rows;
     if (before.length === ROWS && after.every((text, row) => text === before[row])) return;
     const old = [...this.element.children];
-    const shift = before.length === ROWS ? QvxnfoTextLayer.shiftOf(before, after) : 0;
+    const shift = before.length === ROWS ? TextLayer.shiftOf(before, after) : 0;
     const kept = new Set();
     let lastKept = -1;  // kept rows keep their order, so that none is moved
     const elements = after.map((text, row) => {
@@ -150,7 +146,7 @@ class QvxnfoTextLayer {
           return old[from];
         }
       }
-      return QvxnfoTextLayer.rowElement(text);
+      return TextLayer.rowElement(text);
     });
     for (const element of old) if (!kept.has(element)) element.remove();
     // Kept rows stay in their order; the new ones go in around them.
@@ -169,17 +165,17 @@ class QvxnfoTextLayer {
     const rows = this.rows;
     const elements = this.element.children;
     for (let row = 0; row < rows.length;) {
-      if (![...rows[row]].some(QvxnfoTextLayer.isBlock)) {
-        QvxnfoTextLayer.setPictureRow(elements[row], null, false);
+      if (![...rows[row]].some(TextLayer.isBlock)) {
+        TextLayer.setPictureRow(elements[row], null, false);
         ++row;
         continue;
       }
       let last = row;
-      while (last + 1 < rows.length && [...rows[last + 1]].some(QvxnfoTextLayer.isBlock)) ++last;
+      while (last + 1 < rows.length && [...rows[last + 1]].some(TextLayer.isBlock)) ++last;
       const shown = rows.slice(row, last + 1).map((text) => text.trim());
       const picture = this.pictures.find((p) => shown.some((text) => p.rows.has(text)));
-      const first = picture ? { name: picture.name, description: picture.id } : { name: QvxnfoTextLayer.UNKNOWN_PICTURE };
-      for (let r = row; r <= last; ++r) QvxnfoTextLayer.setPictureRow(elements[r], r === row ? first : null, true);
+      const first = picture ? { name: picture.name, description: picture.id } : { name: TextLayer.UNKNOWN_PICTURE };
+      for (let r = row; r <= last; ++r) TextLayer.setPictureRow(elements[r], r === row ? first : null, true);
       row = last + 1;
     }
   }

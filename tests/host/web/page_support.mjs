@@ -6,6 +6,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "no
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
+import { pathToFileURL } from "node:url";
 import assert from "node:assert/strict";
 import { after, before } from "node:test";
 import { PNG } from "pngjs";
@@ -26,6 +27,11 @@ export function siteDirectory() {
   const site = process.env.QVXNFO_SITE ?? new URL("../../../build/web/site", import.meta.url).pathname;
   if (!existsSync(join(site, "index.html"))) throw new Error(`no page in ${site}: cmake --build --preset web`);
   return site;
+}
+
+// One of the page's modules, imported as the site holds it.
+export function siteModule(file) {
+  return import(pathToFileURL(join(siteDirectory(), file)).href);
 }
 
 const TYPES = {
@@ -83,13 +89,13 @@ export async function openPage(browser, url, viewport = { width: 800, height: 60
 }
 
 export async function waits(page) {
-  return page.evaluate(() => qvxnfoPage.stats.waits);
+  return page.evaluate(() => qvxnfoProbes.waits);
 }
 
 // Until the program has waited for a key more than `before` times, or has ended, and
 // the screen's text is laid out.
 export async function waitForWait(page, before) {
-  await page.waitForFunction((n) => (qvxnfoPage.stats.waits > n || qvxnfoPage.shown().ended) && qvxnfoPage.shown().rows !== null,
+  await page.waitForFunction((n) => (qvxnfoProbes.waits > n || qvxnfoProbes.shown().ended) && qvxnfoProbes.shown().rows !== null,
     { timeout: 10000 }, before);
 }
 
@@ -103,7 +109,7 @@ export async function press(page, key, { alt = false } = {}) {
 }
 
 export async function shown(page) {
-  return page.evaluate(() => qvxnfoPage.shown());
+  return page.evaluate(() => qvxnfoProbes.shown());
 }
 
 // The machine's screen after the script of BIOS events: { cells, cursor, rows }, the
@@ -205,7 +211,8 @@ export async function expectMachineScreen(page, events, { pixels = true, scale =
   const machine = machineScreen(events);
   const seen = await shown(page);
   assert.deepEqual(differingCells(seen.cells, machine.cells), [], `cells that differ after ${events.join(" ") || "no key"}`);
-  assert.deepEqual(seen.cursor, machine.cursor, "the cursor");
+  const place = (cursor) => cursor && { row: cursor.row, column: cursor.column };
+  assert.deepEqual(place(seen.cursor), machine.cursor.visible ? place(machine.cursor) : null, "the cursor");
   assert.deepEqual(seen.rows, machine.rows, "the text's rows");
   if (!pixels) return;
   const differing = differingPixels(await canvasPicture(page), ansilovePicture(machine.cells), scale, machine.cursor);

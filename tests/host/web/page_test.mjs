@@ -26,7 +26,7 @@ describe("the three screens", () => {
     await expectMachineScreen(page, [BIOS.Space, BIOS.Escape]);
     const end = await shown(page);
     assert.equal(end.ended, true);
-    assert.deepEqual(end.cursor, { row: 19, column: 0, visible: true });
+    assert.deepEqual(end.cursor, { row: 19, column: 0, top: 13, bottom: 14 }, "the underline, on row 20");
     await page.close();
   });
 
@@ -105,6 +105,17 @@ describe("the page around the screen", () => {
     await page.close();
   });
 
+  test("fetches all its modules from its head at once, the ones it imports and no more", async () => {
+    const page = await openPage(shared.browser, shared.server.url);
+    const { preloaded, loaded } = await page.evaluate(() => ({
+      preloaded: [...document.querySelectorAll("link[rel=modulepreload]")].map((link) => link.href).sort(),
+      loaded: performance.getEntriesByType("resource").map((entry) => entry.name)
+        .filter((name) => name.endsWith(".js") && !name.endsWith("/qvxnfo.js")).sort(),
+    }));
+    assert.deepEqual(preloaded, loaded);
+    await page.close();
+  });
+
   test("a click gives the keys back to the screen", async () => {
     const page = await openPage(shared.browser, shared.server.url);
     await page.evaluate(() => document.activeElement.blur());
@@ -150,6 +161,12 @@ describe("the page around the screen", () => {
       /^qvxnfo could not start: glyphs\.bin, the screen's font, did not load \(the server answered 404 Not Found\)/],
     ["the loader missing", (dir) => rmSync(join(dir, "qvxnfo.js")),
       /^qvxnfo could not start: qvxnfo\.js, its loader, did not load\. Reload the page\./],
+    ["a module of the page missing", (dir) => rmSync(join(dir, "text_layer.js")),
+      /^qvxnfo could not start: page\.js, the page's scripts, did not load\. Reload the page\./],
+    ["a module of the page damaged", (dir) => writeFileSync(join(dir, "text_layer.js"), readFileSync(join(dir, "text_layer.js")).subarray(0, 500)),
+      /^qvxnfo could not start: page\.js, the page's scripts, did not load \(.+\)\. The file is damaged/],
+    ["the page's words for a failure missing too", (dir) => ["text_layer.js", "load_failure.js"].forEach((f) => rmSync(join(dir, f))),
+      /^qvxnfo could not start: its scripts did not load\. Reload the page\.$/],
   ];
   for (const [name, spoil, message] of BROKEN) {
     test(`says what did not load and what to do, with ${name}`, async () => {
@@ -289,9 +306,9 @@ describe("a page left alone", () => {
     assert.ok(painted.length >= 4, `${painted.length} blinks in 5 s`);
     assert.deepEqual(new Set(painted), new Set(["0 304 8 16"]), "the cursor's cell, row 20 column 1");
     // As if the timeout were over: the next tick finds it so.
-    await page.evaluate(() => { QvxnfoScreen.BLINK_TIMEOUT_MS = 300; });
+    await page.evaluate(() => qvxnfoProbes.setBlinkTimeout(300));
     await page.keyboard.press("Shift");  // any key, which the ended run does not take
-    await page.waitForFunction(() => qvxnfoPage.shown().blinking.length === 0, { timeout: 5000 });
+    await page.waitForFunction(() => qvxnfoProbes.shown().blinking.length === 0, { timeout: 5000 });
     // Steady means shown: the cursor's cell is the cursor, as ansilove has no cursor.
     const machine = machineScreen([BIOS.Space, BIOS.Escape]);
     const picture = await canvasPicture(page);

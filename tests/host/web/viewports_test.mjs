@@ -83,8 +83,8 @@ async function swipe(page, rows, { steps = 12, msApart = 40, heldMs = 150 } = {}
 // Until the program has taken every key queued and the page has shown it.
 async function settle(page) {
   await page.waitForFunction(() => {
-    const settled = window.lastWaits === qvxnfoPage.stats.waits;
-    window.lastWaits = qvxnfoPage.stats.waits;
+    const settled = window.lastWaits === qvxnfoProbes.waits;
+    window.lastWaits = qvxnfoProbes.waits;
     return settled;
   }, { polling: 300, timeout: 10000 });
 }
@@ -94,7 +94,7 @@ for (const viewport of VIEWPORTS) {
     test("shows every screen whole, exact, and as its text", async () => {
       const page = await openPhone(viewport);
       await expectInView(page, viewport);
-      assert.equal(await page.evaluate(() => qvxnfoPage.stats.scale), viewport.scale);
+      assert.equal(await page.evaluate(() => qvxnfoProbes.scale), viewport.scale);
       await expectMachineScreen(page, [], { scale: viewport.scale });
       let before = await waits(page);
       await page.tap("#screen");
@@ -181,7 +181,7 @@ describe("the wheel and the finger", () => {
     await waitForWait(page, 0);
     await swipe(page, 10, { steps: 3, msApart: 8, heldMs: 8 });
     await settle(page);
-    const lines = await page.evaluate(() => qvxnfoPage.stats.linesScrolled);
+    const lines = await page.evaluate(() => qvxnfoProbes.linesScrolled);
     assert.ok(lines > 10, `a fling of 10 rows' travel moved ${lines} lines`);
     await expectMachineScreen(page, [BIOS.Space, ...Array(lines).fill(BIOS.ArrowDown)], { pixels: false });
     // At the end of the document a fling queues nothing: the next Up is the next line up.
@@ -190,7 +190,7 @@ describe("the wheel and the finger", () => {
     await press(page, "PageDown");
     await swipe(page, 10, { steps: 3, msApart: 8, heldMs: 8 });
     await settle(page);
-    const more = (await page.evaluate(() => qvxnfoPage.stats.linesScrolled)) - lines;
+    const more = (await page.evaluate(() => qvxnfoProbes.linesScrolled)) - lines;
     await press(page, "ArrowUp");
     await settle(page);
     await expectMachineScreen(page, [...events, ...Array(more).fill(BIOS.ArrowDown), BIOS.ArrowUp], { pixels: false });

@@ -1,0 +1,67 @@
+// The host's frames on the page: the first makes the screen, and its text once that
+// frame is painted; each later one draws what changed and rewrites the text where a
+// cell changed. Keeps the times the benchmark reads: the first frame, and the frame
+// that showed the last key.
+import { composeFrame } from "./frame.js";
+import { Screen } from "./screen.js";
+import { TextLayer } from "./text_layer.js";
+
+export class Frames {
+  // `lastKeyMs()`: when the last key was typed, or null.
+  constructor(canvas, textElement, descriptions, lastKeyMs) {
+    this.canvas = canvas;
+    this.textElement = textElement;
+    this.descriptions = descriptions;
+    this.lastKeyMs = lastKeyMs;
+    this.palette = null;     // the 16 colours, [red, green, blue] each
+    this.glyphs = null;      // the font, 16 bytes a character
+    this.codePage = null;    // each character byte's glyph, as a string
+    this.pictures = [];      // the program's, each { name, description, rows }
+    this.screen = null;
+    this.text = null;
+    this.shown = null;       // the last frame, composed
+    this.hidden = false;
+    this.firstPaintMs = null;
+    this.lastKeyPaintedMs = null;
+  }
+
+  addPicture(name, description) {
+    this.pictures.push({ name, description, rows: [] });
+  }
+
+  addPictureRow(characters) {
+    this.pictures.at(-1).rows.push(Array.from(characters, (c) => this.codePage[c]).join(""));
+  }
+
+  present(cells, row, column, start, end) {
+    const frame = composeFrame(cells, row, column, start, end);
+    if (!this.screen) {
+      this.screen = new Screen(this.canvas, this.glyphs, this.palette);
+      this.screen.setHidden(this.hidden);
+      // The first text is laid out once the first frame is painted: its fonts and
+      // 2000 characters would hold that frame back by some 20 ms.
+      requestAnimationFrame(() => setTimeout(() => {
+        this.text = new TextLayer(this.textElement, this.codePage, this.pictures, this.descriptions);
+        this.text.present(this.shown.cells);
+      }));
+    }
+    this.shown = frame;
+    // The program wakes twice a second and mostly finds nothing new.
+    if (this.screen.present(frame)) this.text?.present(frame.cells);
+    const now = performance.now();
+    this.firstPaintMs ??= now;
+    // The first frame after the last key is the one that shows it.
+    const lastKey = this.lastKeyMs();
+    if (lastKey !== null && !(this.lastKeyPaintedMs >= lastKey)) this.lastKeyPaintedMs = now;
+  }
+
+  // Input: whatever blinks starts again.
+  wake() {
+    this.screen?.wake();
+  }
+
+  setHidden(hidden) {
+    this.hidden = hidden;
+    this.screen?.setHidden(hidden);
+  }
+}
