@@ -1,15 +1,20 @@
 // The host's frames on the page: the first makes the screen, and its text once that
-// frame is painted; each later one draws what changed and rewrites the text where a
-// cell changed. Keeps the times the benchmark reads: the first frame, and the frame
-// that showed the last key.
+// frame is painted; each later one draws what changed, places the cursor and rewrites
+// the text where a cell changed. Keeps the times the benchmark reads: the first
+// frame, and the frame that showed the last key.
+import { BlinkClock } from "./blink_clock.js";
+import { Cursor } from "./cursor.js";
 import { composeFrame } from "./frame.js";
+import { CELL_WIDTH } from "./geometry.js";
 import { Screen } from "./screen.js";
 import { TextLayer } from "./text_layer.js";
 
 export class Frames {
   // `lastKeyMs()`: when the last key was typed, or null.
-  constructor(canvas, textElement, descriptions, lastKeyMs) {
+  constructor({ canvas, cursor, textElement, descriptions, lastKeyMs }) {
     this.canvas = canvas;
+    this.cursor = new Cursor(cursor);
+    this.clock = new BlinkClock(() => this.blink());
     this.textElement = textElement;
     this.descriptions = descriptions;
     this.lastKeyMs = lastKeyMs;
@@ -20,7 +25,6 @@ export class Frames {
     this.screen = null;
     this.text = null;
     this.shown = null;       // the last frame, composed
-    this.hidden = false;
     this.firstPaintMs = null;
     this.lastKeyPaintedMs = null;
   }
@@ -36,8 +40,7 @@ export class Frames {
   present(cells, row, column, start, end) {
     const frame = composeFrame(cells, row, column, start, end);
     if (!this.screen) {
-      this.screen = new Screen(this.canvas, this.glyphs, this.palette);
-      this.screen.setHidden(this.hidden);
+      this.screen = new Screen(this.canvas, this.glyphs, this.palette, this.clock);
       // The first text is laid out once the first frame is painted: its fonts and
       // 2000 characters would hold that frame back by some 20 ms.
       requestAnimationFrame(() => setTimeout(() => {
@@ -47,7 +50,10 @@ export class Frames {
     }
     this.shown = frame;
     // The program wakes twice a second and mostly finds nothing new.
-    if (this.screen.present(frame)) this.text?.present(frame.cells);
+    if (this.screen.present(frame.cells)) this.text?.present(frame.cells);
+    const { cursor } = frame;
+    this.cursor.place(cursor, cursor && this.screen.foregroundOf(cursor.row, cursor.column), CELL_WIDTH);
+    this.blink();
     const now = performance.now();
     this.firstPaintMs ??= now;
     // The first frame after the last key is the one that shows it.
@@ -57,11 +63,20 @@ export class Frames {
 
   // Input: whatever blinks starts again.
   wake() {
-    this.screen?.wake();
+    this.clock.wake();
   }
 
   setHidden(hidden) {
-    this.hidden = hidden;
-    this.screen?.setHidden(hidden);
+    this.clock.setHidden(hidden);
+  }
+
+  blink() {
+    this.cursor.blink(this.clock.awake && this.shown?.cursor != null);
+    this.screen?.keepBlinking();
+  }
+
+  // What blinks now: "cursor", "text", both or neither.
+  blinking() {
+    return [...(this.cursor.blinking ? ["cursor"] : []), ...(this.screen?.textTimer ? ["text"] : [])];
   }
 }

@@ -14,10 +14,14 @@ import { CELL_HEIGHT, CELL_WIDTH, COLUMNS, ROWS } from "./geometry.js";
 
 const room = document.getElementById("room");
 const canvas = document.getElementById("screen");
+const overlay = document.getElementById("overlay");
 const textElement = document.getElementById("text");
 
 const queue = new KeyQueue();
-const frames = new Frames(canvas, textElement, document.getElementById("picture-descriptions"), () => queue.lastKeyMs);
+const frames = new Frames({
+  canvas, cursor: document.getElementById("cursor"), textElement,
+  descriptions: document.getElementById("picture-descriptions"), lastKeyMs: () => queue.lastKeyMs,
+});
 const bell = new Bell();
 const runAgain = new RunAgain(document.getElementById("run-again"), () => {
   queue.open();
@@ -37,7 +41,7 @@ document.addEventListener("visibilitychange", () => {
 
 // The room changes with the window, the zoom and the controls shown below it.
 const layout = { scale: null };
-const fit = () => { layout.scale = placeScreen(room, [canvas, textElement], COLUMNS * CELL_WIDTH, ROWS * CELL_HEIGHT); };
+const fit = () => { layout.scale = placeScreen(room, [canvas, overlay], COLUMNS * CELL_WIDTH, ROWS * CELL_HEIGHT); };
 new ResizeObserver(fit).observe(room);
 fit();
 canvas.focus();

@@ -17,7 +17,7 @@
 //                       it is laid out; pictures: [{ name, description }] as read, top
 //                       to bottom; blinking: what blinks now ("cursor", "text") }
 //   setBlinkTimeout(ms)  how long after the last input the blinking stops (10 s)
-import { Screen } from "./screen.js";
+import { BlinkClock } from "./blink_clock.js";
 
 export function exposeProbes({ queue, frames, bell, input, layout, runAgain }) {
   globalThis.qvxnfoProbes = {
@@ -34,8 +34,8 @@ export function exposeProbes({ queue, frames, bell, input, layout, runAgain }) {
       ended: runAgain.ended,
       rows: frames.text ? [...frames.textElement.children].map((row) => row.textContent) : null,
       pictures: frames.text ? frames.text.descriptions() : null,
-      blinking: frames.screen ? frames.screen.blinking() : [],
+      blinking: frames.blinking(),
     }),
-    setBlinkTimeout: (ms) => { Screen.BLINK_TIMEOUT_MS = ms; },
+    setBlinkTimeout: (ms) => { BlinkClock.TIMEOUT_MS = ms; },
   };
 }

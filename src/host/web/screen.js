@@ -1,20 +1,16 @@
 // The PC's colour text screen on a canvas: 80 x 25 cells of 8 x 16 pixels in the
 // CGA colours, drawn from the character generator's glyphs. Only the cells that
-// changed are drawn. The cursor and blinking text blink as the VGA blinks them, at
-// 70 frames a second: the cursor every 8 frames, text every 16; and, as GTK's cursor
-// blink timeout has it, they stop blinking, shown steady, once nobody has touched
-// the page for a while, so that a page left alone costs nothing.
+// changed are drawn. Blinking text blinks as the VGA blinks it, every 16 of its 70
+// frames a second, while the blink clock says so; the cursor is not drawn here
+// (cursor.js).
 import { CELL_HEIGHT, CELL_WIDTH, COLUMNS, ROWS } from "./geometry.js";
 
-const CURSOR_BLINK_MS = 8000 / 70;
 const TEXT_BLINK_MS = 16000 / 70;
 
 export class Screen {
-  static BLINK_TIMEOUT_MS = 10000;
-
   // `glyphs`: 256 glyphs of 16 scan lines, leftmost pixel in the top bit; `palette`:
-  // the 16 colours as [red, green, blue].
-  constructor(canvas, glyphs, palette) {
+  // the 16 colours as [red, green, blue]; `clock`: whether to blink (blink_clock.js).
+  constructor(canvas, glyphs, palette, clock) {
     this.canvas = canvas;
     canvas.width = COLUMNS * CELL_WIDTH;
     canvas.height = ROWS * CELL_HEIGHT;
@@ -26,30 +22,15 @@ export class Screen {
     this.colours = palette.map(([r, g, b]) => (0xff000000 | (b << 16) | (g << 8) | r) >>> 0);
     this.cells = new Uint8Array(COLUMNS * ROWS * 2);  // what is drawn, as the frame gave it
     this.drawn = false;
-    this.cursor = null;     // { row, column, top, bottom }, or null when there is none
-    this.cursorOn = true;   // the cursor's blink phase
+    this.clock = clock;
     this.textOn = true;     // blinking text's phase
     this.dirty = null;      // the rectangle of cells drawn since the last paint
-    this.timers = {};
-    this.blinkUntil = performance.now() + Screen.BLINK_TIMEOUT_MS;
-    this.hidden = false;    // nothing blinks on a page nobody can see
+    this.textTimer = null;  // while text blinks
   }
 
-  // Input: the blinking starts again, for as long again.
-  wake() {
-    this.blinkUntil = performance.now() + Screen.BLINK_TIMEOUT_MS;
-    this.keepBlinking();
-  }
-
-  setHidden(hidden) {
-    this.hidden = hidden;
-    this.keepBlinking();
-  }
-
-  // A composed frame (frame.js); draws what changed and paints it at once. Answers
-  // whether any cell changed.
-  present({ cells, cursor }) {
-    const old = this.cursor;
+  // The composed frame's cells (frame.js); draws what changed and paints it at once.
+  // Answers whether any cell changed.
+  present(cells) {
     let changed = false;
     for (let i = 0; i < cells.length; i += 2) {
       if (this.drawn && cells[i] === this.cells[i] && cells[i + 1] === this.cells[i + 1]) continue;
@@ -59,12 +40,6 @@ export class Screen {
       changed = true;
     }
     this.drawn = true;
-    this.cursor = cursor;
-    if (JSON.stringify(old) !== JSON.stringify(cursor)) {
-      // The blink goes on in its own phase, as the CRTC's frame count does.
-      if (old) this.drawCell(old.row, old.column);
-      if (cursor) this.drawCell(cursor.row, cursor.column);
-    }
     this.paint();
     this.keepBlinking();
     return changed;
@@ -77,14 +52,11 @@ export class Screen {
     const background = this.colours[(attribute >> 4) & 7];
     const blinkedOut = (attribute & 0x80) !== 0 && !this.textOn;
     const foreground = blinkedOut ? background : this.colours[attribute & 15];
-    const cursor = this.cursorOn && this.cursor?.row === row && this.cursor?.column === column ? this.cursor : null;
     const width = this.canvas.width;
     let pixel = row * CELL_HEIGHT * width + column * CELL_WIDTH;
     for (let line = 0; line < CELL_HEIGHT; ++line, pixel += width) {
-      // The cursor is the cell's foreground colour across its lines.
-      const bits = cursor && line >= cursor.top && line <= cursor.bottom ? 0xff : this.glyphs[character * CELL_HEIGHT + line];
-      const colour = cursor && bits === 0xff ? this.colours[attribute & 15] : foreground;
-      for (let x = 0; x < CELL_WIDTH; ++x) this.pixels[pixel + x] = bits & (0x80 >> x) ? colour : background;
+      const bits = this.glyphs[character * CELL_HEIGHT + line];
+      for (let x = 0; x < CELL_WIDTH; ++x) this.pixels[pixel + x] = bits & (0x80 >> x) ? foreground : background;
     }
     this.grow(column * CELL_WIDTH, row * CELL_HEIGHT);
   }
@@ -108,50 +80,33 @@ export class Screen {
     this.dirty = null;
   }
 
-  // A timer runs only while something on the screen blinks: an idle page with the
-  // cursor off and no blinking text does nothing at all.
-  // Each blink redraws only the cells that blink.
+  // A timer runs only while some text blinks: an idle page with none does nothing at
+  // all. Each blink redraws only the cells that blink; a blink that stops leaves them
+  // shown.
   keepBlinking() {
-    const awake = !this.hidden && performance.now() < this.blinkUntil;
-    this.setTimer("cursor", awake && this.cursor !== null, CURSOR_BLINK_MS, (on) => {
-      this.cursorOn = on;
-      // A cursor gone meanwhile had its cell drawn as it went.
-      if (this.cursor) this.drawCell(this.cursor.row, this.cursor.column);
-    });
     let blinking = false;
     for (let i = 1; i < this.cells.length && !blinking; i += 2) blinking = (this.cells[i] & 0x80) !== 0;
-    this.setTimer("text", awake && blinking, TEXT_BLINK_MS, (on) => {
-      this.textOn = on;
-      for (let i = 1; i < this.cells.length; i += 2)
-        if (this.cells[i] & 0x80) this.drawCell((i >> 1) / COLUMNS | 0, (i >> 1) % COLUMNS);
-    });
-  }
-
-  // `show(on)` draws a phase; a timer no longer wanted leaves its cells shown, on.
-  setTimer(name, wanted, periodMs, show) {
-    const timer = this.timers[name];
-    if (wanted && !timer) {
-      let on = true;
-      this.timers[name] = {
-        show,
-        id: setInterval(() => {
-          if (performance.now() >= this.blinkUntil) return this.keepBlinking();
-          on = !on;
-          show(on);
-          this.paint();
-        }, periodMs),
-      };
-    }
-    if (!wanted && timer) {
-      clearInterval(timer.id);
-      delete this.timers[name];
-      timer.show(true);
-      this.paint();
+    const wanted = blinking && this.clock.awake;
+    if (wanted === (this.textTimer !== null)) return;
+    if (wanted) {
+      this.textTimer = setInterval(() => this.showText(!this.textOn), TEXT_BLINK_MS);
+    } else {
+      clearInterval(this.textTimer);
+      this.textTimer = null;
+      this.showText(true);
     }
   }
 
-  // What blinks now: "cursor", "text", both or neither.
-  blinking() {
-    return Object.keys(this.timers);
+  showText(on) {
+    this.textOn = on;
+    for (let i = 1; i < this.cells.length; i += 2)
+      if (this.cells[i] & 0x80) this.drawCell((i >> 1) / COLUMNS | 0, (i >> 1) % COLUMNS);
+    this.paint();
+  }
+
+  // The colour a cell's foreground shows, as CSS.
+  foregroundOf(row, column) {
+    const colour = this.colours[this.cells[(row * COLUMNS + column) * 2 + 1] & 15];
+    return `rgb(${colour & 0xff}, ${(colour >> 8) & 0xff}, ${(colour >> 16) & 0xff})`;
   }
 }

@@ -8,6 +8,7 @@ import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:f
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { describe, test } from "node:test";
+import { PNG } from "pngjs";
 import {
   BIOS, canvasPicture, expectMachineScreen, machineScreen, openPage, press, serve, sharedBrowser, shown, siteDirectory,
   waitForWait, waits,
@@ -282,38 +283,50 @@ describe("the screen's text", () => {
 });
 
 describe("a page left alone", () => {
-  test("blinks by painting the cursor's cell alone, and stops, shown steady, until a key", async () => {
+  test("blinks the cursor alone, drawing nothing on the canvas, and stops, shown steady, until a key", async () => {
     const page = await openPage(shared.browser, shared.server.url);
     await press(page, " ");
     await press(page, "Escape");
     assert.deepEqual((await shown(page)).blinking, ["cursor"]);
-    // Each blink paints the cursor's cell and nothing more. Four blinks take some
-    // 460 ms; a busy machine may take longer, which is no fault of the page.
-    const painted = await page.evaluate(() => new Promise((resolve) => {
-      const rectangles = [];
-      const putImageData = CanvasRenderingContext2D.prototype.putImageData;
-      const done = () => {
-        CanvasRenderingContext2D.prototype.putImageData = putImageData;
-        resolve(rectangles);
-      };
-      CanvasRenderingContext2D.prototype.putImageData = function (image, x, y, ...dirty) {
-        rectangles.push(dirty.join(" "));
-        if (rectangles.length === 4) setTimeout(done);
-        return putImageData.call(this, image, x, y, ...dirty);
-      };
-      setTimeout(done, 5000);
-    }));
-    assert.ok(painted.length >= 4, `${painted.length} blinks in 5 s`);
-    assert.deepEqual(new Set(painted), new Set(["0 304 8 16"]), "the cursor's cell, row 20 column 1");
-    // As if the timeout were over: the next tick finds it so.
+    // Some blinks' worth of pictures of the screen (a blink is 114 ms), with the
+    // canvas watched meanwhile: every pixel that changes is the cursor's cell's.
+    await page.evaluate(() => {
+      window.canvasCalls = [];
+      const context = CanvasRenderingContext2D.prototype;
+      for (const name of ["putImageData", "drawImage", "fillRect", "clearRect"]) {
+        const call = context[name];
+        context[name] = function (...args) {
+          window.canvasCalls.push(name);
+          return call.apply(this, args);
+        };
+      }
+    });
+    const box = await page.evaluate(() => document.getElementById("screen").getBoundingClientRect().toJSON());
+    const pictures = [];
+    for (let i = 0; i < 10; ++i) {
+      pictures.push(PNG.sync.read(Buffer.from(await page.screenshot({ type: "png", clip: box }))));
+      await new Promise((resolve) => setTimeout(resolve, 70));
+    }
+    assert.deepEqual(await page.evaluate(() => window.canvasCalls), [], "nothing drawn on the canvas");
+    const changed = new Set();
+    for (const picture of pictures.slice(1)) {
+      for (let i = 0; i < picture.data.length; i += 4)
+        if (picture.data.readUInt32BE(i) !== pictures[0].data.readUInt32BE(i)) changed.add(i / 4);
+    }
+    assert.ok(changed.size > 0, "the cursor blinks");
+    const cell = { left: 0, top: 19 * 16, right: 8, bottom: 20 * 16 };  // row 20, column 1
+    const outside = [...changed].map((i) => [i % pictures[0].width, Math.floor(i / pictures[0].width)])
+      .filter(([x, y]) => x < cell.left || x >= cell.right || y < cell.top || y >= cell.bottom);
+    assert.deepEqual(outside.slice(0, 5), [], "pixels that changed outside the cursor's cell");
+    // As if the timeout were over: the next input finds it so.
     await page.evaluate(() => qvxnfoProbes.setBlinkTimeout(300));
     await page.keyboard.press("Shift");  // any key, which the ended run does not take
     await page.waitForFunction(() => qvxnfoProbes.shown().blinking.length === 0, { timeout: 5000 });
-    // Steady means shown: the cursor's cell is the cursor, as ansilove has no cursor.
+    // Steady means shown: the cursor is there, as ansilove has no cursor.
     const machine = machineScreen([BIOS.Space, BIOS.Escape]);
     const picture = await canvasPicture(page);
     const cursorLine = (machine.cursor.row * 16 + 14) * picture.width;  // the underline's lower line
-    assert.equal(picture.data[cursorLine * 4], 0xaa, "the cursor drawn, in the cell's light grey");
+    assert.equal(picture.data[cursorLine * 4], 0xaa, "the cursor shown, in the cell's light grey");
     await page.keyboard.press("Shift");
     assert.deepEqual((await shown(page)).blinking, ["cursor"], "a key starts it again");
     await page.close();
