@@ -5,14 +5,16 @@
 import { BlinkClock } from "./blink_clock.js";
 import { Cursor } from "./cursor.js";
 import { composeFrame } from "./frame.js";
-import { CELL_WIDTH } from "./geometry.js";
 import { Screen } from "./screen.js";
 import { TextLayer } from "./text_layer.js";
 
 export class Frames {
   // `lastKeyMs()`: when the last key was typed, or null.
-  constructor({ canvas, cursor, textElement, descriptions, lastKeyMs }) {
+  // `look` (geometry.js) and `fit` (layout.js): how the cells are drawn and shown.
+  constructor({ canvas, cursor, textElement, descriptions, lastKeyMs, look, fit }) {
     this.canvas = canvas;
+    this.look = look;
+    this.fit = fit;
     this.cursor = new Cursor(cursor);
     this.clock = new BlinkClock(() => this.blink());
     this.textElement = textElement;
@@ -40,25 +42,49 @@ export class Frames {
   present(cells, row, column, start, end) {
     const frame = composeFrame(cells, row, column, start, end);
     if (!this.screen) {
-      this.screen = new Screen(this.canvas, this.glyphs, this.palette, this.clock);
+      this.screen = new Screen(this.canvas, this.glyphs, this.palette, this.clock, this.look, this.fit);
       // The first text is laid out once the first frame is painted: its fonts and
       // 2000 characters would hold that frame back by some 20 ms.
       requestAnimationFrame(() => setTimeout(() => {
-        this.text = new TextLayer(this.textElement, this.codePage, this.pictures, this.descriptions);
+        this.text = new TextLayer(this.textElement, this.codePage, this.pictures, this.descriptions, this.look.cellWidth);
         this.text.present(this.shown.cells);
       }));
     }
     this.shown = frame;
     // The program wakes twice a second and mostly finds nothing new.
     if (this.screen.present(frame.cells)) this.text?.present(frame.cells);
-    const { cursor } = frame;
-    this.cursor.place(cursor, cursor && this.screen.foregroundOf(cursor.row, cursor.column), CELL_WIDTH);
+    this.placeCursor();
     this.blink();
     const now = performance.now();
     this.firstPaintMs ??= now;
     // The first frame after the last key is the one that shows it.
     const lastKey = this.lastKeyMs();
     if (lastKey !== null && !(this.lastKeyPaintedMs >= lastKey)) this.lastKeyPaintedMs = now;
+  }
+
+  placeCursor() {
+    const { cursor } = this.shown;
+    this.cursor.place(cursor, cursor && this.screen.foregroundOf(cursor.row, cursor.column), this.look.cellWidth);
+  }
+
+  // Cells of another width: drawn again, and the cursor and the text with them.
+  setLook(look) {
+    this.look = look;
+    if (!this.screen) return;
+    this.screen.setLook(look);
+    this.placeCursor();
+    this.text?.setCellWidth(look.cellWidth);
+  }
+
+  setView(fit) {
+    this.fit = fit;
+    this.screen?.setView(fit);
+  }
+
+  // The picture before it is scaled, as RGBA bytes with its width and height, or
+  // null before the first frame.
+  picture() {
+    return this.screen && { width: this.screen.picture.width, height: this.screen.picture.height, data: Array.from(this.screen.picture.data) };
   }
 
   // Input: whatever blinks starts again.

@@ -6,9 +6,11 @@ import { attachGestures } from "./gestures.js";
 import { bytesOf } from "./keys.js";
 import { ROWS } from "./geometry.js";
 
-// The browser's own keys, which the screen's text needs: find, and copy while some of
-// it is selected.
+// The browser's own keys: Tab, so that the keyboard can leave the screen for the
+// page's controls and come back; a control's own keys while it has the focus; and
+// what the screen's text needs, find, and copy while some of it is selected.
 function isBrowsers(event) {
+  if (event.key === "Tab" || event.target.closest?.("input, button, a, select")) return true;
   if (!event.ctrlKey || event.altKey) return false;
   const key = event.key.toLowerCase();
   return key === "f" || ((key === "c" || key === "insert") && !getSelection().isCollapsed);

@@ -6,21 +6,47 @@ import { Bell } from "./bell.js";
 import { Frames } from "./frames.js";
 import { wireInput } from "./input.js";
 import { KeyQueue } from "./key_queue.js";
-import { placeScreen } from "./layout.js";
+import { fitScreen, measureRoom, place, watchRoom } from "./layout.js";
 import { loadProgram } from "./loader.js";
+import { initialLook, wireLookControl } from "./look.js";
 import { exposeProbes } from "./probes.js";
 import { RunAgain } from "./run_again.js";
-import { CELL_HEIGHT, CELL_WIDTH, COLUMNS, ROWS } from "./geometry.js";
+import { COLUMNS, LOOKS } from "./geometry.js";
 
 const room = document.getElementById("room");
 const canvas = document.getElementById("screen");
 const overlay = document.getElementById("overlay");
 const textElement = document.getElementById("text");
 
+// The screen's look and its fit to the room, which changes with the window, the
+// zoom and the controls shown below it.
+const layout = { look: initialLook(location.href), fit: null };
+function placed() {
+  const measured = measureRoom(room);
+  const fitted = fitScreen(measured.width, measured.height, LOOKS[layout.look]);
+  place(measured, fitted, canvas, overlay);
+  overlay.style.width = `${COLUMNS * LOOKS[layout.look].cellWidth}px`;
+  return fitted;
+}
+layout.fit = placed();
+
 const queue = new KeyQueue();
 const frames = new Frames({
   canvas, cursor: document.getElementById("cursor"), textElement,
   descriptions: document.getElementById("picture-descriptions"), lastKeyMs: () => queue.lastKeyMs,
+  look: LOOKS[layout.look], fit: layout.fit,
+});
+function fit() {
+  const fitted = placed();
+  if (JSON.stringify(fitted) === JSON.stringify(layout.fit)) return;
+  layout.fit = fitted;
+  frames.setView(fitted);
+}
+watchRoom(room, fit);
+wireLookControl(document.getElementById("vga-look"), layout.look, (look) => {
+  layout.look = look;
+  frames.setLook(LOOKS[look]);
+  fit();
 });
 const bell = new Bell();
 const runAgain = new RunAgain(document.getElementById("run-again"), () => {
@@ -39,11 +65,6 @@ document.addEventListener("visibilitychange", () => {
   queue.setHidden(document.hidden);
 });
 
-// The room changes with the window, the zoom and the controls shown below it.
-const layout = { scale: null };
-const fit = () => { layout.scale = placeScreen(room, [canvas, overlay], COLUMNS * CELL_WIDTH, ROWS * CELL_HEIGHT); };
-new ResizeObserver(fit).observe(room);
-fit();
 canvas.focus();
 
 exposeProbes({ queue, frames, bell, input, layout, runAgain });

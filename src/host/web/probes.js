@@ -10,7 +10,10 @@
 //   lastKeyPaintedMs  when the first frame after it was drawn, or null
 //   linesScrolled     the lines the wheel, the touchpad and the finger have moved,
 //                     down positive
-//   scale             device pixels across one of the PC's pixels
+//   look              "8-dot" or "9-dot" (geometry.js)
+//   fit               { exact, across, down, width, height }: device pixels across
+//                     and down one of the PC's pixels, and the screen's (layout.js)
+//   picture()         the screen before it is scaled: { width, height, data: RGBA }
 //   shown()           { cells: the 4000 bytes drawn, or null before the first frame;
 //                       cursor: { row, column, top, bottom } or null; ended: whether
 //                       the run is over; rows: the text's rows as read, or null until
@@ -27,7 +30,9 @@ export function exposeProbes({ queue, frames, bell, input, layout, runAgain }) {
     get lastKeyMs() { return queue.lastKeyMs; },
     get lastKeyPaintedMs() { return frames.lastKeyPaintedMs; },
     get linesScrolled() { return input.lines; },
-    get scale() { return layout.scale; },
+    get look() { return layout.look; },
+    get fit() { return layout.fit; },
+    picture: () => frames.picture(),
     shown: () => ({
       cells: frames.shown ? Array.from(frames.shown.cells) : null,
       cursor: frames.shown?.cursor ?? null,

@@ -7,7 +7,7 @@
 // what is added, so when the viewer's window moves a line only the line that came
 // into view is read. Lines and blocks that draw are not read at all, and a picture
 // made of blocks is read as its short description.
-import { CELL_HEIGHT, CELL_WIDTH, COLUMNS, ROWS } from "./geometry.js";
+import { CELL_HEIGHT, COLUMNS, ROWS } from "./geometry.js";
 
 export class TextLayer {
   static UNKNOWN_PICTURE = "Picture in block characters";
@@ -15,7 +15,7 @@ export class TextLayer {
   // `pictures`: the program's, each { name, description, rows }, its rows' text as
   // shown, by which a picture on the screen is known; `descriptions`: where the
   // pictures' descriptions are kept for a reader, out of the screen's text.
-  constructor(element, glyphs, pictures, descriptions) {
+  constructor(element, glyphs, pictures, descriptions, cellWidth) {
     this.element = element;
     this.glyphs = glyphs;  // the 256 characters' glyphs as strings; blank for 0x00
     this.rows = [];        // each row's text, as shown
@@ -26,12 +26,16 @@ export class TextLayer {
       descriptions.append(description);
       return { name: picture.name, id: description.id, rows: new Set(picture.rows.map((row) => row.trim())) };
     });
-    TextLayer.fitFont(element);
+    this.setCellWidth(cellWidth);
+  }
+
+  setCellWidth(cellWidth) {
+    TextLayer.fitFont(this.element, cellWidth);
   }
 
   // The layer's font at the size whose line is a cell high, spaced to a cell's width a
   // character: a selection's box is then the cells' own.
-  static fitFont(element) {
+  static fitFont(element, cellWidth) {
     const context = document.createElement("canvas").getContext("2d");
     const family = getComputedStyle(element).fontFamily;
     context.font = `${CELL_HEIGHT}px ${family}`;
@@ -40,7 +44,7 @@ export class TextLayer {
     context.font = `${size}px ${family}`;
     const advance = context.measureText("M".repeat(80)).width / 80;
     element.style.fontSize = `${size}px`;
-    element.style.letterSpacing = `${CELL_WIDTH - advance}px`;
+    element.style.letterSpacing = `${cellWidth - advance}px`;
   }
 
   static rowText(cells, row, glyphs) {

@@ -10,8 +10,8 @@ import { join } from "node:path";
 import { describe, test } from "node:test";
 import { PNG } from "pngjs";
 import {
-  BIOS, canvasPicture, expectMachineScreen, machineScreen, openPage, press, serve, sharedBrowser, shown, siteDirectory,
-  waitForWait, waits,
+  BIOS, ansilovePicture, canvasPicture, cursorCell, differingPixels, expectMachineScreen, machineScreen, openPage, press,
+  serve, sharedBrowser, shown, siteDirectory, waitForWait, waits,
 } from "./page_support.mjs";
 
 const shared = sharedBrowser();
@@ -31,9 +31,60 @@ describe("the three screens", () => {
     await page.close();
   });
 
-  test("stay crisp at a larger integer scale", async () => {
-    const page = await openPage(shared.browser, shared.server.url, { width: 1400, height: 900 });
-    await expectMachineScreen(page, [], { scale: 2 });
+  test("stay crisp at a larger whole scale, and fill a window no whole scale fills near enough, scaled by area", async () => {
+    for (const [viewport, fit] of [[{ width: 1400, height: 900 }, { exact: true, across: 2 }], [{ width: 800, height: 600 }, { exact: false, across: 1.25 }]]) {
+      const page = await openPage(shared.browser, shared.server.url, viewport);
+      const { exact, across } = await page.evaluate(() => qvxnfoProbes.fit);
+      assert.deepEqual({ exact, across }, fit);
+      await expectMachineScreen(page, []);
+      await press(page, " ");
+      await expectMachineScreen(page, [BIOS.Space]);
+      await page.close();
+    }
+  });
+});
+
+describe("the 9-dot look", () => {
+  test("is ansilove's 9-dot picture of each screen pixel for pixel before the stretch, at 4:3 by whole device pixels where they fit", async () => {
+    const page = await openPage(shared.browser, `${shared.server.url}?look=9-dot`, { width: 1100, height: 850, ratio: 2 });
+    // 3 device pixels across and 4 down a pixel: 2160 x 1600, 1.2 % off 4:3.
+    assert.deepEqual(await page.evaluate(() => qvxnfoProbes.fit), { exact: true, across: 3, down: 4, width: 2160, height: 1600 });
+    const events = [];
+    for (const key of [null, " ", "Escape"]) {
+      if (key) {
+        await press(page, key);
+        events.push(key === " " ? BIOS.Space : BIOS.Escape);
+      }
+      const machine = machineScreen(events);
+      const expected = ansilovePicture(machine.cells, { bits: 9 });
+      const picture = await page.evaluate(() => qvxnfoProbes.picture());
+      const differing = differingPixels(picture, expected, cursorCell(machine.cursor, { exact: true, across: 1, down: 1 }, 9));
+      assert.equal(differing.length, 0, `${differing.length} pixels differ after ${events}, first at ${differing.slice(0, 5)}`);
+      await expectMachineScreen(page, events);
+    }
+    await page.close();
+  });
+
+  test("is chosen by its control, remembered for the next visit and carried by the address; the link's choice wins", async () => {
+    const page = await openPage(shared.browser, shared.server.url);
+    assert.equal(await page.evaluate(() => qvxnfoProbes.look), "8-dot");
+    await press(page, " ");
+    await page.click("#vga-look");
+    assert.equal(await page.evaluate(() => qvxnfoProbes.look), "9-dot");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "screen", "the keys stay with the screen");
+    assert.match(page.url(), /[?&]look=9-dot/);
+    await expectMachineScreen(page, [BIOS.Space]);
+    await press(page, "ArrowDown");
+    await expectMachineScreen(page, [BIOS.Space, BIOS.ArrowDown]);
+    await page.goto(shared.server.url);
+    await waitForWait(page, 0);
+    assert.equal(await page.evaluate(() => qvxnfoProbes.look), "9-dot", "remembered");
+    assert.equal(await page.$eval("#vga-look", (box) => box.checked), true);
+    await page.goto(`${shared.server.url}?look=8-dot`);
+    await waitForWait(page, 0);
+    assert.equal(await page.evaluate(() => qvxnfoProbes.look), "8-dot", "the link's");
+    await expectMachineScreen(page, []);
+    await page.evaluate(() => localStorage.clear());
     await page.close();
   });
 });
@@ -247,9 +298,9 @@ describe("the screen's text", () => {
     await page.close();
   });
 
-  test("a selection covers the cells it names, and copies their text", async () => {
-    for (const viewport of [{ width: 800, height: 600 }, { width: 1400, height: 900 }]) {
-      const page = await openPage(shared.browser, shared.server.url, viewport);
+  test("a selection covers the cells it names, and copies their text, in either look", async () => {
+    for (const [viewport, look] of [[{ width: 680, height: 480 }, "8-dot"], [{ width: 1400, height: 900 }, "8-dot"], [{ width: 800, height: 600 }, "9-dot"]]) {
+      const page = await openPage(shared.browser, `${shared.server.url}?look=${look}`, viewport);
       await press(page, " ");
       // Row 16, "Author<s>" and what follows it up to the name: columns 13 to 39.
       const { selected, box, cells } = await page.evaluate(() => {
@@ -267,7 +318,7 @@ describe("the screen's text", () => {
         getSelection().removeAllRanges();
         getSelection().addRange(range);
         const canvas = document.getElementById("screen").getBoundingClientRect();
-        const cell = canvas.width / 80;
+        const cell = canvas.width / 80;  // either look: the canvas is 80 cells wide
         return {
           selected: getSelection().toString(),
           box: range.getBoundingClientRect().toJSON(),
