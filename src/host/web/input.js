@@ -3,7 +3,7 @@
 // viewer a line at a time as its Up and Down keys do, a tap, and the on-screen keys.
 // Focus comes back to the screen with a click.
 import { attachGestures } from "./gestures.js";
-import { bytesOf } from "./keys.js";
+import { ANY_KEY, bytesOf } from "./keys.js";
 import { ROWS } from "./geometry.js";
 
 // The browser's own keys: Tab, so that the keyboard can leave the screen for the
@@ -29,9 +29,9 @@ export function wireInput({ canvas, textElement, touchKeys, queue, touched, ende
     if (queue.type(bytesOf(event))) event.preventDefault();
   });
 
-  // Anywhere but on a button or the text being selected.
+  // Anywhere but on a control or the text being selected.
   document.addEventListener("click", (event) => {
-    if (!event.target.closest("button") && getSelection().isCollapsed) canvas.focus();
+    if (!event.target.closest("button, a, label, input") && getSelection().isCollapsed) canvas.focus();
   });
 
   // The intro is left with a tap, never a wheel or a swipe, and the closing screen
@@ -51,7 +51,7 @@ export function wireInput({ canvas, textElement, touchKeys, queue, touched, ende
     idle: () => queue.idle,
     tap: () => {
       canvas.focus();
-      queue.type(new Uint8Array([0x20]));  // a key press, which is all the intro waits for
+      queue.type(ANY_KEY);
     },
     touched,
   });

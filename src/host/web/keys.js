@@ -67,3 +67,7 @@ export function bytesOf(event) {
   const sequence = namedKey(event) ?? typedKey(event);
   return sequence === null ? null : encoder.encode(sequence);
 }
+
+// What the page sends where a person did something other than type and the program
+// waits for a key press, any key: a tap on the intro, the skip link.
+export const ANY_KEY = bytesOf({ key: " " });

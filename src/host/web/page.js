@@ -1,16 +1,18 @@
 // The page around the program, and the one place its parts meet: the frames, the
 // keys and the program's waits for them, the bell, the offer to run again, the input,
-// the layout, the probes, and the host's way in (page_library.js calls what
-// loadProgram is handed).
+// the skip link, the look and the layout, the probes, and the host's way in
+// (page_library.js calls what loadProgram is handed).
 import { Bell } from "./bell.js";
 import { Frames } from "./frames.js";
 import { wireInput } from "./input.js";
 import { KeyQueue } from "./key_queue.js";
+import { ANY_KEY } from "./keys.js";
 import { fitScreen, measureRoom, place, watchRoom } from "./layout.js";
 import { loadProgram } from "./loader.js";
 import { initialLook, wireLookControl } from "./look.js";
 import { exposeProbes } from "./probes.js";
 import { RunAgain } from "./run_again.js";
+import { wireSkipLink } from "./skip_link.js";
 import { COLUMNS, LOOKS } from "./geometry.js";
 
 const room = document.getElementById("room");
@@ -58,6 +60,11 @@ const input = wireInput({
   canvas, textElement, touchKeys: document.getElementById("touch-keys"), queue,
   touched: () => frames.wake(),
   ended: () => runAgain.ended,
+});
+
+wireSkipLink(document.getElementById("skip"), textElement, {
+  atIntro: () => queue.taken === 0 && !runAgain.ended,
+  leaveIntro: () => queue.type(ANY_KEY),
 });
 
 document.addEventListener("visibilitychange", () => {

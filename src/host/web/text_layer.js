@@ -5,9 +5,10 @@
 //
 // Rows that moved keep their elements: the layer is a live region that announces
 // what is added, so when the viewer's window moves a line only the line that came
-// into view is read. Lines and blocks that draw are not read at all, and a picture
-// made of blocks is read as its short description.
+// into view is read. What a row says is row_speech.js's; a picture made of blocks is
+// read as one image, by its name and its description.
 import { CELL_HEIGHT, COLUMNS, ROWS } from "./geometry.js";
+import { isBlock, rowElement } from "./row_speech.js";
 
 export class TextLayer {
   static UNKNOWN_PICTURE = "Picture in block characters";
@@ -53,66 +54,6 @@ export class TextLayer {
     return text.replace(/ +$/, "");
   }
 
-  // Box drawing and the small dots and squares of a frame say nothing when read.
-  static isDrawing(character) {
-    const code = character.codePointAt(0);
-    return (code >= 0x2500 && code <= 0x259f) || code === 0x2219 || code === 0x00b7 || code === 0x25a0;
-  }
-
-  static isBlock(character) {
-    const code = character.codePointAt(0);
-    return code >= 0x2580 && code <= 0x259f;
-  }
-
-  // Letters spaced apart, "P R E S E N T S" or "P·R·E·S", three or more.
-  static SPACED_LETTERS = /\p{L}(?:[ \u00b7]\p{L}){2,}/gu;
-
-  // A row's element: its text, with each run of drawing characters hidden from a
-  // screen reader (still there to find, select and copy), and letters spaced apart
-  // said as the word they spell.
-  static rowElement(text) {
-    const row = document.createElement("div");
-    let at = 0;
-    for (const match of text.matchAll(TextLayer.SPACED_LETTERS)) {
-      TextLayer.appendText(row, text.slice(at, match.index));
-      const shown = document.createElement("span");
-      shown.setAttribute("aria-hidden", "true");
-      shown.textContent = match[0];
-      // Said, but neither shown, selected nor found: generated content.
-      const said = document.createElement("span");
-      said.className = "said";
-      said.dataset.said = match[0].replace(/[ \u00b7]/g, "");
-      row.append(said, shown);
-      at = match.index + match[0].length;
-    }
-    TextLayer.appendText(row, text.slice(at));
-    return row;
-  }
-
-  static appendText(row, text) {
-    let run = "";
-    let drawing = false;
-    const flush = () => {
-      if (!run) return;
-      if (drawing) {
-        const span = document.createElement("span");
-        span.setAttribute("aria-hidden", "true");
-        span.textContent = run;
-        row.append(span);
-      } else {
-        row.append(run);
-      }
-      run = "";
-    };
-    for (const character of text) {
-      const isDrawing = TextLayer.isDrawing(character);
-      if (isDrawing !== drawing) flush();
-      drawing = isDrawing;
-      run += character;
-    }
-    flush();
-  }
-
   // How many rows the new screen is the old one moved up by (down when negative):
   // the move that keeps the most rows with text, or 0.
   static shiftOf(before, after) {
@@ -150,7 +91,7 @@ export class TextLayer {
           return old[from];
         }
       }
-      return TextLayer.rowElement(text);
+      return rowElement(text);
     });
     for (const element of old) if (!kept.has(element)) element.remove();
     // Kept rows stay in their order; the new ones go in around them.
@@ -169,13 +110,13 @@ export class TextLayer {
     const rows = this.rows;
     const elements = this.element.children;
     for (let row = 0; row < rows.length;) {
-      if (![...rows[row]].some(TextLayer.isBlock)) {
+      if (![...rows[row]].some(isBlock)) {
         TextLayer.setPictureRow(elements[row], null, false);
         ++row;
         continue;
       }
       let last = row;
-      while (last + 1 < rows.length && [...rows[last + 1]].some(TextLayer.isBlock)) ++last;
+      while (last + 1 < rows.length && [...rows[last + 1]].some(isBlock)) ++last;
       const shown = rows.slice(row, last + 1).map((text) => text.trim());
       const picture = this.pictures.find((p) => shown.some((text) => p.rows.has(text)));
       const first = picture ? { name: picture.name, description: picture.id } : { name: TextLayer.UNKNOWN_PICTURE };
