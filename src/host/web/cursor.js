@@ -9,10 +9,14 @@ export class Cursor {
   constructor(element) {
     this.element = element;
     this.blinking = false;
+    this.placed = null;  // what place() was last given: the program's idle frames move nothing
   }
 
   // `cursor`: { row, column, top, bottom } or null; `colour`: CSS; `cellWidth`: dots.
   place(cursor, colour, cellWidth) {
+    const placed = JSON.stringify([cursor, colour, cellWidth]);
+    if (placed === this.placed) return;
+    this.placed = placed;
     this.element.hidden = cursor === null;
     if (!cursor) return;
     const style = this.element.style;
@@ -25,6 +29,7 @@ export class Cursor {
 
   // Blinking, or shown steady.
   blink(on) {
+    if (on === this.blinking) return;
     this.blinking = on;
     this.element.classList.toggle("blinking", on);
   }

@@ -4,7 +4,7 @@
 // frame, and the frame that showed the last key.
 import { BlinkClock } from "./blink_clock.js";
 import { Cursor } from "./cursor.js";
-import { composeFrame } from "./frame.js";
+import { composeFrame } from "./composed_frame.js";
 import { Screen } from "./screen.js";
 import { TextLayer } from "./text_layer.js";
 

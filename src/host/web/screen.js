@@ -57,8 +57,8 @@ export class Screen {
     this.paint();
   }
 
-  // The composed frame's cells (frame.js); draws what changed and paints it at once.
-  // Answers whether any cell changed.
+  // The composed frame's cells (composed_frame.js); draws what changed and paints it
+  // at once. Answers whether any cell changed.
   present(cells) {
     let changed = false;
     for (let i = 0; i < cells.length; i += 2) {
