@@ -55,7 +55,7 @@ pc::Video Wanted(const pc::Video& video, hosting::WindowSize size) {
 }
 
 void CheckShown(const vt_test::TerminalModel& terminal, const pc::Video& video, hosting::WindowSize size,
-                hosting::ColourMode mode) {
+                vt::ColourMode mode) {
   CheckNoFault(terminal);
   Check(!terminal.in_update(), "a frame left synchronized output on");
   Check(!terminal.autowrap(), "autowrap on during the run");
@@ -109,7 +109,7 @@ void Change(FuzzedDataProvider& input, pc::Video& video) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  const hosting::ColourMode mode = input.ConsumeBool() ? hosting::ColourMode::kTrueColour : hosting::ColourMode::kStandard16;
+  const vt::ColourMode mode = input.ConsumeBool() ? vt::ColourMode::kTrueColour : vt::ColourMode::kStandard16;
   hosting::WindowSize window = AnySize(input);
   vt::Presenter presenter(mode, window);
   vt_test::TerminalModel terminal(window.columns, window.rows);

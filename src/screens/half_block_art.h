@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,57 @@ struct Ink {
   int colour = 0;      // PC text colour 0..15
   bool text = false;   // a text cell: the symbol itself is drawn, both pixels carry it
   bool blank = false;  // a space, which shows only the black background, in both pixels
+};
+
+// A row of a picture as its characters show, for a reader of the screen's text: the
+// glyph bytes of the entries that draw it, each cursor forward over cells the clear
+// left blank, which stay spaces. The SGR and the other sequences show nothing. Only
+// what the pictures' writes hold is understood: a picture drawn another way fails to
+// compile.
+struct ShownRow {
+  static constexpr std::size_t kColumns = 80;
+  std::array<char, kColumns> glyphs{};
+  std::size_t size = 0;    // columns up to the last one written
+  std::size_t column = 0;  // where the next glyph goes
+
+  constexpr ShownRow() { glyphs.fill(' '); }
+
+  constexpr void Add(std::string_view entry) {
+    for (std::size_t at = 0; at < entry.size(); ++at) {
+      if (entry[at] != '\x1b') {
+        Put(entry[at]);
+        continue;
+      }
+      if (++at == entry.size() || entry[at] != '[') throw "an escape that is no CSI";
+      std::size_t count = 0;
+      while (++at < entry.size() && ((entry[at] >= '0' && entry[at] <= '9') || entry[at] == ';' || entry[at] == '?'))
+        count = entry[at] >= '0' && entry[at] <= '9' ? count * 10 + static_cast<std::size_t>(entry[at] - '0') : 0;
+      if (at == entry.size()) throw "a sequence cut off";
+      const std::size_t moved = count == 0 ? 1 : count;
+      switch (entry[at]) {
+        case 'C':  // cursor forward
+          column = std::min(column + moved, kColumns);
+          break;
+        case 'D':  // cursor back
+          column -= std::min(column, moved);
+          break;
+        case 'm':  // rendition
+        case 'h':  // line wrap on
+        case 'J':  // clear
+          break;
+        default:
+          throw "a sequence a picture row does not hold";
+      }
+    }
+  }
+  constexpr std::string_view view() const { return {glyphs.data(), size}; }
+
+ private:
+  constexpr void Put(char glyph) {
+    if (column == kColumns) throw "a picture row wider than the screen";
+    glyphs[column++] = glyph;
+    size = std::max(size, column);
+  }
 };
 
 // Bytes of several console writes, in one buffer; entry i is [ends[i-1], ends[i]).

@@ -1,5 +1,5 @@
 // kIntroArt: the 24 console writes that draw the intro picture on rows 1 to 23, made
-// from the pixel map while the program is compiled.
+// from the pixel map while the program is compiled, and the rows they show.
 #pragma once
 
 #include <array>
@@ -56,5 +56,16 @@ inline constexpr ArtBytes<kSize, kIntroEntries> kBytes = Encode<kSize>();
 
 // Entry 12 is written without a line end; entry 13 continues its row.
 inline constexpr std::array<std::string_view, kIntroEntries> kIntroArt = EntryViews(intro_detail::kBytes);
+
+// The picture's rows, 1 to 23, as a reader of the screen's text finds them.
+inline constexpr std::array<ShownRow, intro_detail::kRows> kIntroRows = [] {
+  std::array<ShownRow, intro_detail::kRows> rows{};
+  std::size_t row = 0;
+  for (std::size_t entry = 0; entry < kIntroArt.size(); ++entry) {
+    rows[row].Add(kIntroArt[entry]);
+    if (entry != kIntroFragment) ++row;
+  }
+  return rows;
+}();
 
 }  // namespace screens

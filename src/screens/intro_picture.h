@@ -10,6 +10,14 @@
 
 namespace screens {
 
+// The picture to a person who cannot see it: a short name, and what it shows.
+inline constexpr std::string_view kIntroName = "The tag QVX in large block letters";
+inline constexpr std::string_view kIntroDescription =
+    "The letters Q, V and X, so large that they fill the screen, drawn in bright white blocks and edged "
+    "first in light grey and then in dark grey, on black; the tail of the Q sweeps out to the right under "
+    "the V. Between the Q and the V, small, stand the initials ZK in dark grey and, below them, the label "
+    "[QVX] with its Q in red, V in light red and X in yellow.";
+
 // '.' black, '-' dark grey, '+' light grey, '#' bright white, ' ' a cell left as the
 // clear left it. The other characters are text cells in their own colours: the
 // monogram in dark grey and the bracketed label in red, bright red and bright yellow.

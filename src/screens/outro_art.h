@@ -75,4 +75,12 @@ inline constexpr ArtBytes<kSignatureSize, 1> kSignatureBytes = EncodeSignature<k
 inline constexpr std::array<std::string_view, kOutroEntries> kOutroArt = EntryViews(outro_detail::kArtBytes);
 inline constexpr std::string_view kSignatureLine = outro_detail::kSignatureBytes.Entry(0);
 
+// The picture's rows, 2 to 12, as a reader of the screen's text finds them (the first
+// entry clears the screen and draws no row).
+inline constexpr std::array<ShownRow, outro_detail::kArtRows> kOutroRows = [] {
+  std::array<ShownRow, outro_detail::kArtRows> rows{};
+  for (std::size_t row = 0; row < rows.size(); ++row) rows[row].Add(kOutroArt[row + 1]);
+  return rows;
+}();
+
 }  // namespace screens

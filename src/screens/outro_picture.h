@@ -10,6 +10,12 @@
 
 namespace screens {
 
+// The picture to a person who cannot see it: a short name, and what it shows.
+inline constexpr std::string_view kOutroName = "The tag QVX in slanted block letters";
+inline constexpr std::string_view kOutroDescription =
+    "The letters Q, V and X in bright white blocks, leaning to the right like handwriting, each casting a "
+    "blue shadow to its lower right, across the upper half of a black screen.";
+
 // '#' bright white, '=' blue, '.' black (a black full block), '_' a space (black in
 // both pixels, whatever the foreground), ' ' a cell left unwritten.
 inline constexpr std::array<Ink, 4> kOutroLegend = {{{'#', 15}, {'=', 1}, {'.', 0}, {'_', 0, false, true}}};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pc/bios_keys.h"
+#include "vt/key_forms.h"
 
 namespace vt {
 
@@ -32,103 +33,15 @@ struct SequenceForm {
   SequenceKey key;
 };
 
-// CSI [1;m] final and SS3 [m] final: one table for both introducers.
-constexpr std::array<SequenceForm, 13> kLetterForms = {{
-    // final key
-    {'A', {Key::kUp}},
-    {'B', {Key::kDown}},
-    {'C', {Key::kRight}},
-    {'D', {Key::kLeft}},
-    {'E', {Key::kKpBegin}},  // keypad 5 with Num Lock off
-    {'F', {Key::kEnd}},
-    {'G', {Key::kKpBegin}},  // the Linux console's keypad 5
-    {'H', {Key::kHome}},
-    {'P', {Key::kF1}},
-    {'Q', {Key::kF2}},
-    {'R', {Key::kF3}},
-    {'S', {Key::kF4}},
-    {'Z', {Key::kTab, true}},  // back tab
-}};
-
-// CSI number [;m] ~
-constexpr std::array<SequenceForm, 29> kTildeForms = {{
-    // number  key
-    {1, {Key::kHome}},  // tmux, Linux console
-    {2, {Key::kInsert}},
-    {3, {Key::kDelete}},
-    {4, {Key::kEnd}},  // tmux, Linux console
-    {5, {Key::kPageUp}},
-    {6, {Key::kPageDown}},
-    {7, {Key::kHome}},  // rxvt
-    {8, {Key::kEnd}},   // rxvt
-    {11, {Key::kF1}},   // rxvt
-    {12, {Key::kF2}},   // rxvt
-    {13, {Key::kF3}},   // rxvt, kitty
-    {14, {Key::kF4}},   // rxvt
-    {15, {Key::kF5}},
-    {17, {Key::kF6}},
-    {18, {Key::kF7}},
-    {19, {Key::kF8}},
-    {20, {Key::kF9}},
-    {21, {Key::kF10}},
-    {23, {Key::kF11}},  // also the Linux console's Shift+F1
-    {24, {Key::kF12}},  // also the Linux console's Shift+F2
-    {25, {Key::kF3, true}},  // the Linux console sends F13 to F20 for Shift+F3 to Shift+F10
-    {26, {Key::kF4, true}},
-    {28, {Key::kF5, true}},
-    {29, {Key::kF6, true}},
-    {31, {Key::kF7, true}},
-    {32, {Key::kF8, true}},
-    {33, {Key::kF9, true}},
-    {34, {Key::kF10, true}},
-    {57427, {Key::kKpBegin}},  // kitty
-}};
-
-// CSI code [;m[:event]] u: kitty's reports of the keys that type no character.
-// Codes of printable ASCII characters are the typewriter keys.
-constexpr std::array<KittyCode, 31> kKittyCodes = {{
-    // code  key
-    {9, Key::kTab},
-    {13, Key::kEnter},
-    {27, Key::kEscape},
-    {127, Key::kBackspace},
-    {57399, Key::kKp0},
-    {57400, Key::kKp1},
-    {57401, Key::kKp2},
-    {57402, Key::kKp3},
-    {57403, Key::kKp4},
-    {57404, Key::kKp5},
-    {57405, Key::kKp6},
-    {57406, Key::kKp7},
-    {57407, Key::kKp8},
-    {57408, Key::kKp9},
-    {57409, Key::kKpDecimal},
-    {57410, Key::kKpDivide},
-    {57411, Key::kKpMultiply},
-    {57412, Key::kKpSubtract},
-    {57413, Key::kKpAdd},
-    {57414, Key::kKpEnter},
-    {57417, Key::kKpLeft},
-    {57418, Key::kKpRight},
-    {57419, Key::kKpUp},
-    {57420, Key::kKpDown},
-    {57421, Key::kKpPageUp},
-    {57422, Key::kKpPageDown},
-    {57423, Key::kKpHome},
-    {57424, Key::kKpEnd},
-    {57425, Key::kKpInsert},
-    {57426, Key::kKpDelete},
-    {57427, Key::kKpBegin},
-}};
-
-// ESC [ [ final: the Linux console's F1 to F5.
-constexpr std::array<SequenceForm, 5> kLinuxFunctionForms = {{
-    {'A', {Key::kF1}},
-    {'B', {Key::kF2}},
-    {'C', {Key::kF3}},
-    {'D', {Key::kF4}},
-    {'E', {Key::kF5}},
-}};
+// The tables themselves are data (vt/key_forms.h), which the page's build reads too.
+#define QVXNFO_SEQUENCE_FORM(code, key, shift) SequenceForm{code, {Key::key, shift}},
+#define QVXNFO_KITTY_CODE(code, key, shift) KittyCode{code, Key::key},
+constexpr std::array kLetterForms = {QVXNFO_LETTER_FORMS(QVXNFO_SEQUENCE_FORM)};
+constexpr std::array kTildeForms = {QVXNFO_TILDE_FORMS(QVXNFO_SEQUENCE_FORM)};
+constexpr std::array kKittyCodes = {QVXNFO_KITTY_CODES(QVXNFO_KITTY_CODE)};
+constexpr std::array kLinuxFunctionForms = {QVXNFO_LINUX_FUNCTION_FORMS(QVXNFO_SEQUENCE_FORM)};
+#undef QVXNFO_KITTY_CODE
+#undef QVXNFO_SEQUENCE_FORM
 
 template <std::size_t N>
 const SequenceKey* Find(const std::array<SequenceForm, N>& table, int code) {

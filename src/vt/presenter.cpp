@@ -31,7 +31,7 @@ void Presenter::Resize(hosting::WindowSize size) {
 
 void Presenter::Repaint() { clear_pending_ = true; }
 
-void Presenter::SetColourMode(hosting::ColourMode mode) {
+void Presenter::SetColourMode(ColourMode mode) {
   if (mode == pen_.mode()) return;
   pen_ = TerminalPen(mode);
   Repaint();

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "hosting/cga_palette.h"
 #include "hosting/frame.h"
+#include "vt/terminal_colours.h"
 #include "vt/scroll_finder.h"
 #include "hosting/size_notice.h"
 #include "vt/terminal_pen.h"
@@ -22,7 +22,7 @@ namespace vt {
 
 class Presenter {
  public:
-  Presenter(hosting::ColourMode mode, hosting::WindowSize size) : pen_(mode), size_(size) {}
+  Presenter(ColourMode mode, hosting::WindowSize size) : pen_(mode), size_(size) {}
 
   // The window has a new size: the next frame clears it and draws everything anew.
   void Resize(hosting::WindowSize size);
@@ -38,7 +38,7 @@ class Presenter {
   void ForgetPen() { pen_.Forget(); }
 
   // The colours the terminal can show; a change repaints.
-  void SetColourMode(hosting::ColourMode mode);
+  void SetColourMode(ColourMode mode);
   // Whether cells the terminal erases or scrolls in take the pen's background
   // (background colour erase). Where they take the terminal's own instead, nothing
   // is erased or scrolled: every blank is written as a space. A change repaints.

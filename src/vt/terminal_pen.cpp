@@ -26,14 +26,14 @@ std::optional<std::uint8_t> TerminalPen::attribute() const {
 
 void TerminalPen::AppendColour(int sgr_base, int colour, std::string& out) const {
   const hosting::CgaColour& cga = hosting::kCgaColours[colour];
-  if (mode_ == hosting::ColourMode::kStandard16) {
-    AppendParameter(cga.sgr_foreground + (sgr_base - kForeground), out);
+  if (mode_ == ColourMode::kStandard16) {
+    AppendParameter(kSgrForeground[static_cast<std::size_t>(colour)] + (sgr_base - kForeground), out);
     return;
   }
   AppendParameter(sgr_base + 8, out);  // 38 / 48: extended colour
-  if (mode_ == hosting::ColourMode::kPalette256) {
+  if (mode_ == ColourMode::kPalette256) {
     AppendParameter(5, out);  // a palette entry
-    AppendParameter(hosting::kCgaPalette256[static_cast<std::size_t>(colour)], out);
+    AppendParameter(kCgaPalette256[static_cast<std::size_t>(colour)], out);
     return;
   }
   AppendParameter(2, out);  // as red, green, blue
@@ -54,7 +54,7 @@ void TerminalPen::Select(std::uint8_t attribute, std::string& out) {
   if (new_foreground) AppendColour(kForeground, foreground, out);
   if (!known_ || background != background_) {
     // An extended colour ends its sequence: mlterm drops a second one in the same SGR.
-    if (new_foreground && mode_ != hosting::ColourMode::kStandard16) out += "m\x1b[";
+    if (new_foreground && mode_ != ColourMode::kStandard16) out += "m\x1b[";
     AppendColour(kBackground, background, out);
   }
   if (blink && (!known_ || !blink_)) AppendParameter(5, out);

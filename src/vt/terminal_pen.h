@@ -6,15 +6,15 @@
 #include <optional>
 #include <string>
 
-#include "hosting/cga_palette.h"
+#include "vt/terminal_colours.h"
 
 namespace vt {
 
 class TerminalPen {
  public:
-  explicit TerminalPen(hosting::ColourMode mode) : mode_(mode) {}
+  explicit TerminalPen(ColourMode mode) : mode_(mode) {}
 
-  hosting::ColourMode mode() const { return mode_; }
+  ColourMode mode() const { return mode_; }
   // Whatever the terminal draws with is unknown again (others have written to it).
   void Forget() { known_ = false; }
   // Appends SGR 0: the terminal's own default colours, nothing else set.
@@ -31,7 +31,7 @@ class TerminalPen {
 
   void AppendColour(int sgr_base, int colour, std::string& out) const;
 
-  hosting::ColourMode mode_;
+  ColourMode mode_;
   bool known_ = false;               // whether the fields below are what the terminal uses
   int foreground_ = kDefaultColour;  // CGA colour 0-15
   int background_ = kDefaultColour;  // CGA colour 0-7

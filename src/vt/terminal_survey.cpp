@@ -117,9 +117,9 @@ void TerminalSurvey::Take(const TerminalReply& reply) {
 void TerminalSurvey::TakeControlString(std::string_view text) {
   if (text.starts_with(kStatusReply) && EndsWith(text, "m")) {
     const std::string_view setting = text.substr(kStatusReply.size(), text.size() - kStatusReply.size() - 1);
-    const std::optional<hosting::ColourMode> kept = ColourReadBack(setting);
-    if (kept == hosting::ColourMode::kTrueColour) rgb_taken_ = true;
-    if (kept == hosting::ColourMode::kPalette256) palette_named_ = true;
+    const std::optional<ColourMode> kept = ColourReadBack(setting);
+    if (kept == ColourMode::kTrueColour) rgb_taken_ = true;
+    if (kept == ColourMode::kPalette256) palette_named_ = true;
   } else if (text.starts_with(kCapabilityReply)) {
     const std::string_view capability = text.substr(kCapabilityReply.size());
     const std::size_t equals = capability.find('=');
@@ -137,15 +137,15 @@ void TerminalSurvey::TakeControlString(std::string_view text) {
 
 // What became of the 24-bit colour set before the request, as the setting read back
 // shows it: kept, turned into a palette entry, or not shown (nullopt).
-std::optional<hosting::ColourMode> TerminalSurvey::ColourReadBack(std::string_view status) {
+std::optional<ColourMode> TerminalSurvey::ColourReadBack(std::string_view status) {
   const std::vector<std::string_view> fields = Fields(status);
   for (std::size_t i = 0; i + 1 < fields.size(); ++i) {
     if (fields[i] != "38") continue;
-    if (fields[i + 1] == "5") return hosting::ColourMode::kPalette256;
+    if (fields[i + 1] == "5") return ColourMode::kPalette256;
     if (fields[i + 1] != "2") return std::nullopt;
     std::vector<std::string_view> rgb(fields.begin() + static_cast<std::ptrdiff_t>(i) + 2, fields.end());
     if (rgb.size() > 3 && rgb[0].empty()) rgb.erase(rgb.begin());  // 38:2::r:g:b, no colour space named
-    if (rgb.size() >= 3 && rgb[0] == "55" && rgb[1] == "115" && rgb[2] == "195") return hosting::ColourMode::kTrueColour;
+    if (rgb.size() >= 3 && rgb[0] == "55" && rgb[1] == "115" && rgb[2] == "195") return ColourMode::kTrueColour;
     return std::nullopt;
   }
   return std::nullopt;
@@ -158,21 +158,21 @@ std::string TerminalSurvey::TakeFollowUp() {
   return std::string(kColourQueries);
 }
 
-hosting::ColourMode TerminalSurvey::ColourModeOfEnvironment() const {
+ColourMode TerminalSurvey::ColourModeOfEnvironment() const {
   const std::string_view term = term_;
-  if (EndsWith(term, "-direct")) return hosting::ColourMode::kTrueColour;
-  if (term == "st" || term.starts_with("st-")) return hosting::ColourMode::kTrueColour;  // st cannot be asked
-  if (EndsWith(term, "-256color")) return hosting::ColourMode::kPalette256;
-  return hosting::ColourMode::kStandard16;
+  if (EndsWith(term, "-direct")) return ColourMode::kTrueColour;
+  if (term == "st" || term.starts_with("st-")) return ColourMode::kTrueColour;  // st cannot be asked
+  if (EndsWith(term, "-256color")) return ColourMode::kPalette256;
+  return ColourMode::kStandard16;
 }
 
-hosting::ColourMode TerminalSurvey::colour_mode() const {
-  if (colorterm_true_colour_ || rgb_taken_) return hosting::ColourMode::kTrueColour;
+ColourMode TerminalSurvey::colour_mode() const {
+  if (colorterm_true_colour_ || rgb_taken_) return ColourMode::kTrueColour;
   if (answers_due()) return ColourModeOfEnvironment();  // what the terminal says is still to come
   const KnownTerminal* known = Find(terminal_);
-  if (known && terminal_version_ >= known->true_colour_since) return hosting::ColourMode::kTrueColour;
-  const hosting::ColourMode named = ColourModeOfEnvironment();
-  if (palette_named_) return std::max(named, hosting::ColourMode::kPalette256);
+  if (known && terminal_version_ >= known->true_colour_since) return ColourMode::kTrueColour;
+  const ColourMode named = ColourModeOfEnvironment();
+  if (palette_named_) return std::max(named, ColourMode::kPalette256);
   return named;
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "hosting/cga_palette.h"
+#include "vt/terminal_colours.h"
 #include "vt/key_sequence.h"
 
 namespace vt {
@@ -37,7 +37,7 @@ class TerminalSurvey {
   // Queries are out whose answers have not all come back.
   bool answers_due() const { return rounds_answered_ < rounds_asked_; }
 
-  hosting::ColourMode colour_mode() const;
+  ColourMode colour_mode() const;
   bool background_erase() const;
   // nullopt until the first answers are in.
   std::optional<bool> synchronized_output() const;
@@ -46,8 +46,8 @@ class TerminalSurvey {
   bool reports_status() const { return status_reported_; }
 
  private:
-  hosting::ColourMode ColourModeOfEnvironment() const;
-  static std::optional<hosting::ColourMode> ColourReadBack(std::string_view status);
+  ColourMode ColourModeOfEnvironment() const;
+  static std::optional<ColourMode> ColourReadBack(std::string_view status);
   void TakeControlString(std::string_view text);
 
   std::string term_;

@@ -34,6 +34,12 @@ PixelMap Pixels(const pc::Video& video, int first_row, int last_row, int first_c
   return map;
 }
 
+std::string RowCharacters(const pc::Video& video, int row) {
+  std::string text;
+  for (int column = 0; column < video.columns(); ++column) text += static_cast<char>(video.at(row - 1, column).character);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
 std::string Picture(const PixelMap& map) {
   std::string text;
   for (const auto& line : map) {

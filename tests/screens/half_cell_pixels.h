@@ -25,6 +25,9 @@ CellPixels PixelsOf(const pc::Cell& cell);
 using PixelMap = std::vector<std::vector<int>>;
 PixelMap Pixels(const pc::Video& video, int first_row, int last_row, int first_column, int last_column);
 
+// The character bytes of a cell row (1-based), up to the last that is not a space.
+std::string RowCharacters(const pc::Video& video, int row);
+
 // The map as text, one character a pixel, for failure messages: colour numbers in
 // hexadecimal, "t" for text.
 std::string Picture(const PixelMap& map);

@@ -10,6 +10,7 @@
 
 #include "console/text_screen.h"
 #include "screens/half_cell_pixels.h"
+#include "screens/intro_art.h"
 #include "support/test_host.h"
 
 namespace screens_test {
@@ -56,6 +57,12 @@ TEST_F(IntroScreen, FillsRowsOneToTwentyThreeAndLeavesTheCursorBelow) {
   EXPECT_EQ(test_.machine.con.attribute(), 0x07);
   EXPECT_TRUE(test_.machine.con.line_wrap());
   EXPECT_TRUE(streams_.is_open(1));
+}
+
+// What the page's reader is told the picture's rows show is what they show.
+TEST_F(IntroScreen, ItsShownRowsAreTheScreensRows) {
+  for (std::size_t row = 0; row < screens::kIntroRows.size(); ++row)
+    EXPECT_EQ(RowCharacters(test_.machine.video, static_cast<int>(row) + 1), screens::kIntroRows[row].view()) << row + 1;
 }
 
 TEST_F(IntroScreen, DrawsInFourGreysWithLightGreyBehindHalfBlocksOnly) {

@@ -7,6 +7,7 @@
 
 #include "console/program_exit.h"
 #include "screens/half_cell_pixels.h"
+#include "screens/outro_art.h"
 #include "screens/intro.h"
 #include "support/test_host.h"
 
@@ -50,6 +51,12 @@ TEST_F(OutroScreen, LeavesEverythingBlankButTheArtAndTheSignature) {
       }
     }
   }
+}
+
+// What the page's reader is told the picture's rows show is what they show.
+TEST_F(OutroScreen, ItsShownRowsAreTheScreensRows) {
+  for (std::size_t row = 0; row < screens::kOutroRows.size(); ++row)
+    EXPECT_EQ(RowCharacters(run_.test.machine.video, static_cast<int>(row) + 2), screens::kOutroRows[row].view()) << row + 2;
 }
 
 TEST_F(OutroScreen, DrawsTheArtInBlackBlueAndBrightWhite) {

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "hosting/cga_palette.h"
+#include "vt/terminal_colours.h"
 
 namespace testing_support {
 
@@ -16,51 +16,51 @@ struct RecordedTerminal {
   std::string_view term, colorterm;  // what the environment said
   std::string_view first_answers;    // to vt::TerminalSurvey::kFirstQueries
   std::string_view colour_answers;   // to kColourQueries; empty: they must not be asked
-  hosting::ColourMode colours;       // what the survey concludes
+  vt::ColourMode colours;       // what the survey concludes
   bool background_erase;
   bool synchronized_output;
 };
 
 inline constexpr RecordedTerminal kRecordedTerminals[] = {
     {"xterm 379", "xterm", "", "\x1b[>41;379;0c\x1b[?2026;0$y\x1b[0n\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
-     "\x1bP1$r0;38:2::55:115:195m\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", hosting::ColourMode::kTrueColour, true, false},
+     "\x1bP1$r0;38:2::55:115:195m\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", vt::ColourMode::kTrueColour, true, false},
     {"xterm without direct colour", "xterm", "", "\x1b[>41;379;0c\x1b[0n\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
-     "\x1bP1$r0;38:5:67m\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", hosting::ColourMode::kPalette256, true, false},
+     "\x1bP1$r0;38:5:67m\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", vt::ColourMode::kPalette256, true, false},
     {"a palette entry read back with semicolons", "xterm", "", "\x1b[>41;379;0c\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
-     "\x1bP1$r0;38;5;67m\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", hosting::ColourMode::kPalette256, true, false},
+     "\x1bP1$r0;38;5;67m\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", vt::ColourMode::kPalette256, true, false},
     {"another colour read back", "xterm", "", "\x1b[>41;379;0c\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
-     "\x1bP1$r0;38;2;55;115;196m\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", hosting::ColourMode::kStandard16, true, false},
+     "\x1bP1$r0;38;2;55;115;196m\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", vt::ColourMode::kStandard16, true, false},
     {"mlterm 3.9", "mlterm", "", "\x1b[>24;279;0c\x1b[?2026;0$y\x1b[0n\x1b[?63;1;2;3;4;6;7;15;18;22;29c",
-     "\x1bP1$r0m\x1b\\\x1bP1+r636F6C6F7273=323536\x1b\\\x1b[?63;1;2;3;4;6;7;15;18;22;29c", hosting::ColourMode::kTrueColour,
+     "\x1bP1$r0m\x1b\\\x1bP1+r636F6C6F7273=323536\x1b\\\x1b[?63;1;2;3;4;6;7;15;18;22;29c", vt::ColourMode::kTrueColour,
      false, false},
     {"naming 2^24 colours", "xterm", "", "\x1b[>1;5000;0c\x1b[?62;22c",
-     "\x1bP0$r\x1b\\\x1bP1+r636F6C6F7273=3136373737323136\x1b\\\x1b[?62;22c", hosting::ColourMode::kTrueColour, true, false},
+     "\x1bP0$r\x1b\\\x1bP1+r636F6C6F7273=3136373737323136\x1b\\\x1b[?62;22c", vt::ColourMode::kTrueColour, true, false},
     {"naming 256 colours", "xterm", "", "\x1b[>1;5000;0c\x1b[?62;22c",
-     "\x1bP0$r\x1b\\\x1bP1+r636F6C6F7273=323536\x1b\\\x1b[?62;22c", hosting::ColourMode::kPalette256, true, false},
+     "\x1bP0$r\x1b\\\x1bP1+r636F6C6F7273=323536\x1b\\\x1b[?62;22c", vt::ColourMode::kPalette256, true, false},
     {"naming 88 colours", "xterm", "", "\x1b[>1;5000;0c\x1b[?62;22c",
-     "\x1bP0$r\x1b\\\x1bP1+r636F6C6F7273=3838\x1b\\\x1b[?62;22c", hosting::ColourMode::kStandard16, true, false},
+     "\x1bP0$r\x1b\\\x1bP1+r636F6C6F7273=3838\x1b\\\x1b[?62;22c", vt::ColourMode::kStandard16, true, false},
     {"urxvt 9.30", "rxvt-unicode-256color", "rxvt-xpm", "\x1b[>85;95;0c\x1b[?2026;0$y\x1b[0n\x1b[?1;2c", "",
-     hosting::ColourMode::kPalette256, true, false},
-    {"st 0.9", "st-256color", "", "\x1b[0n\x1b[?6c", "", hosting::ColourMode::kTrueColour, true, false},
+     vt::ColourMode::kPalette256, true, false},
+    {"st 0.9", "st-256color", "", "\x1b[0n\x1b[?6c", "", vt::ColourMode::kTrueColour, true, false},
     {"kitty 0.26", "xterm-kitty", "truecolor", "\x1b[>1;4000;26c\x1b[?2026;2$y\x1b[?0u\x1b[0n\x1b[?62;c", "",
-     hosting::ColourMode::kTrueColour, true, true},
-    {"alacritty 0.11", "alacritty", "truecolor", "\x1b[>0;1700;1c\x1b[0n\x1b[?6c", "", hosting::ColourMode::kTrueColour, true, false},
-    {"VTE", "xterm-256color", "truecolor", "\x1b[>65;7006;1c\x1b[?2026;4$y\x1b[0n\x1b[?65;1;9c", "", hosting::ColourMode::kTrueColour,
+     vt::ColourMode::kTrueColour, true, true},
+    {"alacritty 0.11", "alacritty", "truecolor", "\x1b[>0;1700;1c\x1b[0n\x1b[?6c", "", vt::ColourMode::kTrueColour, true, false},
+    {"VTE", "xterm-256color", "truecolor", "\x1b[>65;7006;1c\x1b[?2026;4$y\x1b[0n\x1b[?65;1;9c", "", vt::ColourMode::kTrueColour,
      true, false},
     {"VTE without COLORTERM", "xterm-256color", "", "\x1b[>65;7006;1c\x1b[?2026;4$y\x1b[0n\x1b[?65;1;9c",
-     "\x1b[?65;1;9c", hosting::ColourMode::kTrueColour, true, false},
+     "\x1b[?65;1;9c", vt::ColourMode::kTrueColour, true, false},
     {"VTE 0.36, its first with 24-bit colour", "xterm-256color", "", "\x1b[>65;3600;1c\x1b[0n\x1b[?65;1;9c", "\x1b[?65;1;9c",
-     hosting::ColourMode::kTrueColour, true, false},
+     vt::ColourMode::kTrueColour, true, false},
     {"VTE before 24-bit colour", "xterm-256color", "", "\x1b[>65;3400;1c\x1b[0n\x1b[?65;1;9c", "\x1b[?65;1;9c",
-     hosting::ColourMode::kPalette256, true, false},
-    {"konsole 22.12", "xterm-256color", "truecolor", "\x1b[>1;115;0c\x1b[0n\x1b[?62;1;4c", "", hosting::ColourMode::kTrueColour, true,
+     vt::ColourMode::kPalette256, true, false},
+    {"konsole 22.12", "xterm-256color", "truecolor", "\x1b[>1;115;0c\x1b[0n\x1b[?62;1;4c", "", vt::ColourMode::kTrueColour, true,
      false},
-    {"tmux 3.3", "tmux-256color", "", "\x1b[>84;0;0c\x1b[?2026;2$y\x1b[0n\x1b[?1;2c", "", hosting::ColourMode::kPalette256, true, true},
-    {"tmux named screen", "screen", "", "\x1b[>84;0;0c\x1b[0n\x1b[?1;2c", "", hosting::ColourMode::kStandard16, true, false},
-    {"GNU screen 4.9", "screen", "", "\x1b[>83;40900;0c\x1b[0n\x1b[?1;2c", "", hosting::ColourMode::kStandard16, false, false},
-    {"Linux console", "linux", "", "\x1b[0n\x1b[?6c", "", hosting::ColourMode::kStandard16, true, false},
-    {"says no more than its class", "xterm-direct", "", "\x1b[?62;22c", "", hosting::ColourMode::kTrueColour, false, false},
-    {"a number of its own", "xterm", "", "\x1b[>77;30500;0c\x1b[?1;2;6;22c", "", hosting::ColourMode::kStandard16, false, false},
+    {"tmux 3.3", "tmux-256color", "", "\x1b[>84;0;0c\x1b[?2026;2$y\x1b[0n\x1b[?1;2c", "", vt::ColourMode::kPalette256, true, true},
+    {"tmux named screen", "screen", "", "\x1b[>84;0;0c\x1b[0n\x1b[?1;2c", "", vt::ColourMode::kStandard16, true, false},
+    {"GNU screen 4.9", "screen", "", "\x1b[>83;40900;0c\x1b[0n\x1b[?1;2c", "", vt::ColourMode::kStandard16, false, false},
+    {"Linux console", "linux", "", "\x1b[0n\x1b[?6c", "", vt::ColourMode::kStandard16, true, false},
+    {"says no more than its class", "xterm-direct", "", "\x1b[?62;22c", "", vt::ColourMode::kTrueColour, false, false},
+    {"a number of its own", "xterm", "", "\x1b[>77;30500;0c\x1b[?1;2;6;22c", "", vt::ColourMode::kStandard16, false, false},
 };
 
 // The one looked up by its name; a name not in the table stops the test's build.

@@ -1,29 +1,30 @@
-"""The CGA palette as the Python tests and benchmarks judge colours by: read from the
-core's one table (src/hosting/cga_palette.h), whose C++ test holds it against the CGA's
-rules, so that no copy of it can drift."""
+"""The CGA palette as the Python tests and benchmarks judge colours by: read whole from
+the core's tables (the colours from src/hosting/cga_palette.h, the standard colours'
+SGR numbers from src/vt/terminal_colours.h), whose C++ test holds them against the
+CGA's rules, so that no copy of them can drift and no row can be left out unseen."""
 
 import os
-import re
+import sys
 
-HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "src", "hosting", "cga_palette.h")
-
-# One row of kCgaColours: {0xRR, 0xGG, 0xBB, SGR},  // NUMBER NAME
-_ROW = re.compile(r"\{0x([0-9A-Fa-f]{2}), 0x([0-9A-Fa-f]{2}), 0x([0-9A-Fa-f]{2}), (\d+)\},\s*// (\d+) (.+)")
-
-
-def _rows():
-    with open(HEADER, encoding="utf-8") as header:
-        rows = [_ROW.search(line) for line in header]
-    rows = [row for row in rows if row]
-    if [int(row.group(5)) for row in rows] != list(range(16)):
-        raise ValueError(f"{HEADER}: not the 16 rows of colours 0 to 15 in order")
-    return rows
+_ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir)
+sys.path.insert(0, os.path.join(_ROOT, "tools"))
+import macro_tables  # noqa: E402  (after the path it is found on)
 
 
-_TABLE = _rows()
-RGB = [tuple(int(row.group(i), 16) for i in (1, 2, 3)) for row in _TABLE]  # by colour number
-SGR_FOREGROUND = [int(row.group(4)) for row in _TABLE]  # 30-37, 90-97; 10 more is the background
-NAMES = [row.group(6).strip() for row in _TABLE]
+def _by_number(header, name, columns):
+    """The table's rows without their first column, the colour number, in its order:
+    each of 0 to 15 exactly once."""
+    path = os.path.join(_ROOT, "src", header)
+    rows = macro_tables.table(path, name, columns)
+    if sorted(row[0] for row in rows) != list(range(16)):
+        raise macro_tables.TableError(f"{path}: {name} is not one row for each of colours 0 to 15")
+    return [row[1:] for row in sorted(rows, key=lambda row: row[0])]
+
+
+_COLOURS = _by_number(os.path.join("hosting", "cga_palette.h"), "QVXNFO_CGA_COLOURS", 5)
+RGB = [tuple(row[:3]) for row in _COLOURS]  # by colour number
+NAMES = [row[3] for row in _COLOURS]
+SGR_FOREGROUND = [row[0] for row in _by_number(os.path.join("vt", "terminal_colours.h"), "QVXNFO_SGR_COLOURS", 2)]  # 30-37, 90-97; 10 more is the background
 
 
 def hex_colour(rgb):

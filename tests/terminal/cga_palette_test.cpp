@@ -1,8 +1,10 @@
-// The one CGA palette (hosting/cga_palette.h), which the presenter, the web page and every
-// test and benchmark that judges colours read, held against the rules it comes from:
+// The one CGA palette (hosting/cga_palette.h) and the terminal's names for its colours
+// (vt/terminal_colours.h), which the presenter, the web page and every test and
+// benchmark that judges colours read, held against the rules they come from:
 // the CGA's intensity, red, green and blue bits; the ANSI order of the standard
 // colours; and xterm's 256-colour palette, from which the nearest entry is picked.
 #include "hosting/cga_palette.h"
+#include "vt/terminal_colours.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +56,7 @@ TEST(CgaPalette, EveryColourIsTheCgasOwnWithItsStandardSgr) {
     EXPECT_EQ(table.red, rule.red) << colour;
     EXPECT_EQ(table.green, rule.green) << colour;
     EXPECT_EQ(table.blue, rule.blue) << colour;
-    EXPECT_EQ(table.sgr_foreground, SgrRule(colour)) << colour;
+    EXPECT_EQ(vt::kSgrForeground[static_cast<std::size_t>(colour)], SgrRule(colour)) << colour;
   }
 }
 
@@ -62,7 +64,7 @@ TEST(CgaPalette, EveryColourIsTheCgasOwnWithItsStandardSgr) {
 // never one of the 16 that each terminal sets its own way.
 TEST(CgaPalette, The256ColourEntriesAreTheNearestOfTheFixedOnes) {
   for (int colour = 0; colour < 16; ++colour) {
-    const int chosen = hosting::kCgaPalette256[static_cast<std::size_t>(colour)];
+    const int chosen = vt::kCgaPalette256[static_cast<std::size_t>(colour)];
     ASSERT_GE(chosen, 16) << colour;
     const Rgb cga = CgaRule(colour);
     const int distance = SquaredDistance(cga, Xterm256(chosen));

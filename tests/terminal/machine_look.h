@@ -8,18 +8,18 @@
 
 #include "pc/video.h"
 #include "terminal_model.h"
-#include "hosting/cga_palette.h"
+#include "vt/terminal_colours.h"
 
 namespace vt_test {
 
 // The pen a cell's attribute is drawn with.
-Pen PenOf(std::uint8_t attribute, hosting::ColourMode mode);
+Pen PenOf(std::uint8_t attribute, vt::ColourMode mode);
 // The glyph a character is drawn as: NUL and FFh show as blanks.
 char32_t GlyphOf(std::uint8_t character);
 // Whether a person sees `cell` in `shown`: a blank shows only its background.
-bool LooksLike(const ModelCell& shown, pc::Cell cell, hosting::ColourMode mode);
+bool LooksLike(const ModelCell& shown, pc::Cell cell, vt::ColourMode mode);
 // The first cell of rows 0..rows-1, columns 0..columns-1 where the terminal differs
 // from the machine's screen, as "cell row,column"; "" where none does.
-std::string Mismatch(const TerminalModel& terminal, const pc::Video& video, hosting::ColourMode mode, int rows, int columns);
+std::string Mismatch(const TerminalModel& terminal, const pc::Video& video, vt::ColourMode mode, int rows, int columns);
 
 }  // namespace vt_test

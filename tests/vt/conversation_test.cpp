@@ -93,7 +93,7 @@ TEST(ConversationTest, NoAnswerIsEverAKeyAndNothingIsLeftForTheShell) {
     EXPECT_EQ(run.keys, c.keys);
     EXPECT_TRUE(run.link.nothing_left()) << "answers still on their way at the end";
     EXPECT_EQ(run.display.conversation().survey().colour_mode(),
-              c.recognised ? hosting::ColourMode::kTrueColour : hosting::ColourMode::kStandard16);
+              c.recognised ? vt::ColourMode::kTrueColour : vt::ColourMode::kStandard16);
     const std::string last = run.link.sent().empty() ? "" : run.link.sent().back().bytes;
     EXPECT_EQ(last.find(TerminalSurvey::kColourQueries), std::string::npos) << "a question asked at the end";
   }
@@ -188,7 +188,7 @@ TEST(ConversationTest, NoBytePatternKeepsEscapeFromActingOrEatsTheKeyAfterIt) {
   // A device attributes answer that never ends: its round is half answered.
   constexpr RecordedTerminal kCutShort{
       "its device attributes cut short",     "xterm", "", "\x1b[>41;379;0c\x1b[?2026;0$y\x1b[?64;1;2;6", "",
-      hosting::ColourMode::kStandard16, true, false};
+      vt::ColourMode::kStandard16, true, false};
   struct Trap {
     const char* name;
     const RecordedTerminal* answers;
@@ -269,7 +269,7 @@ TEST(ConversationTest, OverASlowLinkAFrameWaitsForTheOneInFlightAndTheLatestScre
 TEST(ConversationTest, ATerminalThatStopsAnsweringIsPacedNoMore) {
   // It answered its first questions, status included, and then nothing at all.
   constexpr RecordedTerminal kStopsAnswering{"answers only the first questions", "xterm", "",
-                                             "\x1b[>41;379;0c\x1b[0n\x1b[?64;1;2;6c", "", hosting::ColourMode::kStandard16,
+                                             "\x1b[>41;379;0c\x1b[0n\x1b[?64;1;2;6c", "", vt::ColourMode::kStandard16,
                                              true, false};
   LoopRun run(&kStopsAnswering, Link(20ms));
   run.Draw();

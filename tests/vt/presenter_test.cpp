@@ -72,7 +72,7 @@ std::size_t RowsBudget(const pc::Video& video, int top, int bottom) {
   return bytes;
 }
 
-class PresenterTest : public ::testing::TestWithParam<hosting::ColourMode> {
+class PresenterTest : public ::testing::TestWithParam<vt::ColourMode> {
  protected:
   // Draws the video's cells on a terminal of the given size that already shows text.
   void Start(hosting::WindowSize size) {
@@ -379,7 +379,7 @@ TEST_P(PresenterTest, ANewColourModeRedrawsEveryCellInIt) {
                                 static_cast<std::uint8_t>(row * 80 + column)};
   Frame();
   const int scrolled = terminal_.lines_scrolled_off();
-  for (const hosting::ColourMode mode : {hosting::ColourMode::kStandard16, hosting::ColourMode::kPalette256, hosting::ColourMode::kTrueColour}) {
+  for (const vt::ColourMode mode : {vt::ColourMode::kStandard16, vt::ColourMode::kPalette256, vt::ColourMode::kTrueColour}) {
     presenter_.SetColourMode(mode);
     Frame();
     EXPECT_EQ(Mismatch(terminal_, video_, mode, 25, 80), "");
@@ -569,12 +569,12 @@ TEST_P(PresenterTest, RelativeMovesStartWhereTheCursorWasLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachColourMode, PresenterTest,
-                         ::testing::Values(hosting::ColourMode::kStandard16, hosting::ColourMode::kPalette256, hosting::ColourMode::kTrueColour),
+                         ::testing::Values(vt::ColourMode::kStandard16, vt::ColourMode::kPalette256, vt::ColourMode::kTrueColour),
                          [](const auto& info) {
                            switch (info.param) {
-                             case hosting::ColourMode::kStandard16: return "Standard16";
-                             case hosting::ColourMode::kPalette256: return "Palette256";
-                             case hosting::ColourMode::kTrueColour: return "TrueColour";
+                             case vt::ColourMode::kStandard16: return "Standard16";
+                             case vt::ColourMode::kPalette256: return "Palette256";
+                             case vt::ColourMode::kTrueColour: return "TrueColour";
                            }
                            return "";
                          });

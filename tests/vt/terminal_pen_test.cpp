@@ -10,21 +10,21 @@ namespace {
 
 TEST(TerminalPenTest, AnUnknownPenIsResetAndSetInFull) {
   struct Case {
-    hosting::ColourMode mode;
+    vt::ColourMode mode;
     std::uint8_t attribute;
     std::string_view sgr;
   };
   const Case cases[] = {
-      {hosting::ColourMode::kStandard16, 0x07, "\x1b[0;37;40m"},
-      {hosting::ColourMode::kStandard16, 0x1E, "\x1b[0;93;44m"},
-      {hosting::ColourMode::kStandard16, 0x8C, "\x1b[0;91;40;5m"},
-      {hosting::ColourMode::kStandard16, 0x68, "\x1b[0;90;43m"},
-      {hosting::ColourMode::kTrueColour, 0x07, "\x1b[0;38;2;170;170;170m\x1b[48;2;0;0;0m"},
-      {hosting::ColourMode::kTrueColour, 0x1E, "\x1b[0;38;2;255;255;85m\x1b[48;2;0;0;170m"},
-      {hosting::ColourMode::kTrueColour, 0xE6, "\x1b[0;38;2;170;85;0m\x1b[48;2;170;85;0;5m"},
-      {hosting::ColourMode::kPalette256, 0x07, "\x1b[0;38;5;248m\x1b[48;5;16m"},
-      {hosting::ColourMode::kPalette256, 0x78, "\x1b[0;38;5;240m\x1b[48;5;248m"},
-      {hosting::ColourMode::kPalette256, 0x1E, "\x1b[0;38;5;227m\x1b[48;5;19m"},
+      {vt::ColourMode::kStandard16, 0x07, "\x1b[0;37;40m"},
+      {vt::ColourMode::kStandard16, 0x1E, "\x1b[0;93;44m"},
+      {vt::ColourMode::kStandard16, 0x8C, "\x1b[0;91;40;5m"},
+      {vt::ColourMode::kStandard16, 0x68, "\x1b[0;90;43m"},
+      {vt::ColourMode::kTrueColour, 0x07, "\x1b[0;38;2;170;170;170m\x1b[48;2;0;0;0m"},
+      {vt::ColourMode::kTrueColour, 0x1E, "\x1b[0;38;2;255;255;85m\x1b[48;2;0;0;170m"},
+      {vt::ColourMode::kTrueColour, 0xE6, "\x1b[0;38;2;170;85;0m\x1b[48;2;170;85;0;5m"},
+      {vt::ColourMode::kPalette256, 0x07, "\x1b[0;38;5;248m\x1b[48;5;16m"},
+      {vt::ColourMode::kPalette256, 0x78, "\x1b[0;38;5;240m\x1b[48;5;248m"},
+      {vt::ColourMode::kPalette256, 0x1E, "\x1b[0;38;5;227m\x1b[48;5;19m"},
   };
   for (const Case& c : cases) {
     TerminalPen pen(c.mode);
@@ -35,7 +35,7 @@ TEST(TerminalPenTest, AnUnknownPenIsResetAndSetInFull) {
 }
 
 TEST(TerminalPenTest, AKnownPenSendsOnlyWhatChanges) {
-  TerminalPen pen(hosting::ColourMode::kStandard16);
+  TerminalPen pen(vt::ColourMode::kStandard16);
   std::string out;
   pen.Select(0x07, out);
   const struct {

@@ -43,13 +43,13 @@ TEST(TerminalSurveyTest, EachTerminalIsDrawnForAsItSaysItCan) {
 TEST(TerminalSurveyTest, UntilTheAnswersAreInTheEnvironmentDecidesAndEraseIsTrusted) {
   struct Case {
     std::string_view term, colorterm;
-    hosting::ColourMode colours;
+    vt::ColourMode colours;
   };
   const Case cases[] = {
-      {"xterm", "", hosting::ColourMode::kStandard16},          {"xterm-256color", "", hosting::ColourMode::kPalette256},
-      {"xterm-direct", "", hosting::ColourMode::kTrueColour},   {"st", "", hosting::ColourMode::kTrueColour},
-      {"xterm", "truecolor", hosting::ColourMode::kTrueColour}, {"screen", "24bit", hosting::ColourMode::kTrueColour},
-      {"", "", hosting::ColourMode::kStandard16},               {"stterm", "", hosting::ColourMode::kStandard16},
+      {"xterm", "", vt::ColourMode::kStandard16},          {"xterm-256color", "", vt::ColourMode::kPalette256},
+      {"xterm-direct", "", vt::ColourMode::kTrueColour},   {"st", "", vt::ColourMode::kTrueColour},
+      {"xterm", "truecolor", vt::ColourMode::kTrueColour}, {"screen", "24bit", vt::ColourMode::kTrueColour},
+      {"", "", vt::ColourMode::kStandard16},               {"stterm", "", vt::ColourMode::kStandard16},
   };
   for (const Case& c : cases) {
     TerminalSurvey survey(c.term, c.colorterm);

@@ -1,38 +1,39 @@
-"""Writes the page's key_forms.js from the terminal core's own table of sequences
-(src/vt/key_sequence.cpp): for each PC key, the form xterm sends for it, the first
-the table gives, so that what the page sends is what the key decoder reads.
+"""Writes the page's key_forms.js from the terminal core's own tables of sequences
+(src/vt/key_forms.h, read whole: a line there that is not a row fails the build):
+for each PC key, the form xterm sends for it, the first its table gives, so that what
+the page sends is what the key decoder reads.
 
-Usage: make_key_forms.py KEY_SEQUENCE_CPP OUTPUT_JS"""
+Usage: make_key_forms.py KEY_FORMS_H OUTPUT_JS"""
 
 import json
-import re
+import os
 import sys
 
-ROW = re.compile(r"\{\s*('(?P<letter>.)'|(?P<number>\d+))\s*,\s*\{\s*Key::(?P<key>k\w+)\s*(?P<shift>,\s*true)?\s*\}\s*\}")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, os.pardir, "tools"))
+import macro_tables  # noqa: E402  (after the path it is found on)
 
 
-def forms(source, table):
-    """The key -> code of the named table's rows, first row first, Shift rows left out."""
-    block = re.search(table + r"\s*=\s*\{\{(.*?)\}\};", source, re.S)
-    if not block:
-        sys.exit(f"make_key_forms.py: no {table} in the key sequence table")
+def forms(header, table):
+    """The key -> code of the table's rows, first row first, Shift rows left out."""
     found = {}
-    for row in ROW.finditer(block.group(1)):
-        if row.group("shift"):
-            continue
-        code = row.group("letter") or int(row.group("number"))
-        found.setdefault(row.group("key"), code)
+    for code, key, shift in macro_tables.table(header, table, 3):
+        if shift not in ("true", "false"):
+            raise macro_tables.TableError(f"{table}: Shift is true or false, not {shift}")
+        if shift == "false":
+            found.setdefault(key, code)
     return found
 
 
-def main(cpp, out):
-    source = open(cpp, encoding="utf-8").read()
-    table = {"letter": forms(source, "kLetterForms"), "tilde": forms(source, "kTildeForms")}
+def main(header, out):
+    try:
+        table = {"letter": forms(header, "QVXNFO_LETTER_FORMS"), "tilde": forms(header, "QVXNFO_TILDE_FORMS")}
+    except macro_tables.TableError as error:
+        sys.exit(f"make_key_forms.py: {error}")
     with open(out, "w", encoding="utf-8") as f:
-        f.write("// Made by make_key_forms.py from src/vt/key_sequence.cpp: each PC key's form,\n"
+        f.write("// Made by make_key_forms.py from src/vt/key_forms.h: each PC key's form,\n"
                 "// the final byte of CSI 1;m X (letter) or the number of CSI n;m ~ (tilde).\n"
-                f"const qvxnfoKeyForms = {json.dumps(table, indent=2, sort_keys=True)};\n"
-                'if (typeof module !== "undefined") module.exports = qvxnfoKeyForms;\n')
+                f"export const letter = {json.dumps(table['letter'], indent=2, sort_keys=True)};\n"
+                f"export const tilde = {json.dumps(table['tilde'], indent=2, sort_keys=True)};\n")
 
 
 if __name__ == "__main__":

@@ -13,6 +13,12 @@ void web_set_palette(const std::uint8_t* colours, int count, int stride);
 // The glyph of each of the `count` character bytes, as a Unicode code point: what the
 // page's text of the screen is written in.
 void web_set_code_page(const char32_t* glyphs, int count);
+// A picture the program shows, for the page's text of the screen: its short name and
+// its description (UTF-8, `*_size` bytes each). The rows that follow are its own.
+void web_add_picture(const char* name, int name_size, const char* description, int description_size);
+// A row of the picture added last: the character bytes it shows, by which the page
+// knows the picture on the screen.
+void web_add_picture_row(const std::uint8_t* characters, int size);
 // Shows the 80 x 25 cells (a character and an attribute byte each, row by row) and
 // the cursor: its cell and the scan lines it covers; bit 5 of `cursor_start` hides it.
 void web_present(const std::uint8_t* cells, int cursor_row, int cursor_column, int cursor_start, int cursor_end);

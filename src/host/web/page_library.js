@@ -15,6 +15,12 @@ mergeInto(LibraryManager.library, {
     for (let i = 0; i < count; ++i) characters.push(String.fromCodePoint(HEAPU32[(glyphs >> 2) + i] || 0x20));
     qvxnfoPage.setCodePage(characters);
   },
+  web_add_picture: function (name, nameSize, description, descriptionSize) {
+    qvxnfoPage.addPicture(UTF8ToString(name, nameSize), UTF8ToString(description, descriptionSize));
+  },
+  web_add_picture_row: function (characters, size) {
+    qvxnfoPage.addPictureRow(HEAPU8.slice(characters, characters + size));
+  },
   web_present: function (cells, cursorRow, cursorColumn, cursorStart, cursorEnd) {
     qvxnfoPage.present(HEAPU8.subarray(cells, cells + 4000), cursorRow, cursorColumn, cursorStart, cursorEnd);
   },

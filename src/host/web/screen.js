@@ -1,173 +1,145 @@
-// The PC's colour text screen on a canvas: 80 x 25 cells of 8 x 16 pixels in the
-// CGA colours, drawn from the character generator's glyphs. Only the cells that
-// changed are drawn. The cursor and blinking text blink as the VGA blinks them, at
-// 70 frames a second: the cursor every 8 frames, text every 16; and, as GTK's cursor
-// blink timeout has it, they stop blinking, shown steady, once nobody has touched
-// the page for a while, so that a page left alone costs nothing.
-"use strict";
+// The PC's colour text screen on a canvas: 80 x 25 cells of 16 scan lines in the CGA
+// colours, drawn from the character generator's glyphs, 8 or 9 dots wide as the look
+// has it (geometry.js). Only the cells that changed are drawn, into the picture at
+// the PC's own pixels; the canvas shows that picture itself where the layout's fit is
+// exact (the browser enlarges it by whole numbers), and that picture scaled by area
+// to the screen's device pixels where it is not. Blinking text blinks as the VGA
+// blinks it, every 16 of its 70 frames a second, while the blink clock says so; the
+// cursor is not drawn here (cursor.js).
+import { AreaScale } from "./area_scale.js";
+import { CELL_HEIGHT, COLUMNS, ROWS } from "./geometry.js";
 
-class QvxnfoScreen {
-  static COLUMNS = 80;
-  static ROWS = 25;
-  static CELL_WIDTH = 8;
-  static CELL_HEIGHT = 16;
-  static CURSOR_BLINK_MS = 8000 / 70;
-  static TEXT_BLINK_MS = 16000 / 70;
-  static BLINK_TIMEOUT_MS = 10000;
+const TEXT_BLINK_MS = 16000 / 70;
+// The VGA's line-drawing characters: their ninth column is their eighth again.
+const LINE_DRAWING_FIRST = 0xc0;
+const LINE_DRAWING_LAST = 0xdf;
 
-  constructor(canvas, glyphs, palette) {
-    const { COLUMNS, ROWS, CELL_WIDTH, CELL_HEIGHT } = QvxnfoScreen;
+export class Screen {
+  // `glyphs`: 256 glyphs of 16 scan lines, leftmost pixel in the top bit; `palette`:
+  // the 16 colours as [red, green, blue]; `clock`: whether to blink (blink_clock.js);
+  // `look` (geometry.js) and `fit` (layout.js): how the cells are drawn and shown.
+  constructor(canvas, glyphs, palette, clock, look, fit) {
     this.canvas = canvas;
-    canvas.width = COLUMNS * CELL_WIDTH;
-    canvas.height = ROWS * CELL_HEIGHT;
     this.context = canvas.getContext("2d", { alpha: false });
-    this.image = this.context.createImageData(canvas.width, canvas.height);
-    this.pixels = new Uint32Array(this.image.data.buffer);
-    this.glyphs = glyphs;  // 256 glyphs of 16 scan lines, leftmost pixel in the top bit
+    this.glyphs = glyphs;
     // As the canvas stores them: little-endian RGBA words, opaque.
     this.colours = palette.map(([r, g, b]) => (0xff000000 | (b << 16) | (g << 8) | r) >>> 0);
-    this.cells = new Uint8Array(COLUMNS * ROWS * 2);  // what is drawn, as the machine holds it
-    this.drawn = false;
-    this.cursor = { row: 0, column: 0, start: 0x20, end: 0 };
-    this.cursorOn = true;   // the cursor's blink phase
+    this.cells = new Uint8Array(COLUMNS * ROWS * 2);  // what is drawn, as the frame gave it
+    this.clock = clock;
     this.textOn = true;     // blinking text's phase
-    this.dirty = null;      // the rectangle of cells drawn since the last paint
-    this.timers = {};
-    this.blinkUntil = performance.now() + QvxnfoScreen.BLINK_TIMEOUT_MS;
-    this.hidden = false;    // nothing blinks on a page nobody can see
+    this.dirty = null;      // the rectangle of the picture drawn since the last paint
+    this.textTimer = null;  // while text blinks
+    this.fit = fit;
+    this.setLook(look);
   }
 
-  // Input: the blinking starts again, for as long again.
-  wake() {
-    this.blinkUntil = performance.now() + QvxnfoScreen.BLINK_TIMEOUT_MS;
-    this.keepBlinking();
+  // Draws every cell again in the look's cells.
+  setLook(look) {
+    this.cellWidth = look.cellWidth;
+    this.picture = new ImageData(COLUMNS * this.cellWidth, ROWS * CELL_HEIGHT);
+    this.pixels = new Uint32Array(this.picture.data.buffer);
+    for (let i = 0; i < COLUMNS * ROWS; ++i) this.drawCell(i / COLUMNS | 0, i % COLUMNS);
+    this.setView(this.fit);
   }
 
-  setHidden(hidden) {
-    this.hidden = hidden;
-    this.keepBlinking();
+  // Shows the picture as `fit` (layout.js) has it; the canvas is drawn anew.
+  setView(fit) {
+    this.fit = fit;
+    const { width, height } = this.picture;
+    this.scale = fit.exact ? null : new AreaScale(width, height, fit.width, fit.height);
+    this.shown = fit.exact ? this.picture : new ImageData(fit.width, fit.height);
+    // One CSS pixel a canvas pixel, before the layout's transform.
+    this.canvas.width = this.shown.width;
+    this.canvas.height = this.shown.height;
+    this.canvas.style.width = `${this.shown.width}px`;
+    this.canvas.style.height = `${this.shown.height}px`;
+    this.dirty = { left: 0, top: 0, right: width, bottom: height };
+    this.paint();
   }
 
-  // The machine's cells and cursor; draws what changed and paints it at once.
-  // Answers whether any cell changed.
-  present(cells, cursor) {
-    const { COLUMNS } = QvxnfoScreen;
-    const old = this.cursor;
+  // The composed frame's cells (composed_frame.js); draws what changed and paints it
+  // at once. Answers whether any cell changed.
+  present(cells) {
     let changed = false;
     for (let i = 0; i < cells.length; i += 2) {
-      if (this.drawn && cells[i] === this.cells[i] && cells[i + 1] === this.cells[i + 1]) continue;
+      if (cells[i] === this.cells[i] && cells[i + 1] === this.cells[i + 1]) continue;
       this.cells[i] = cells[i];
       this.cells[i + 1] = cells[i + 1];
       this.drawCell((i >> 1) / COLUMNS | 0, (i >> 1) % COLUMNS);
       changed = true;
-    }
-    this.drawn = true;
-    this.cursor = { ...cursor };
-    if (old.row !== cursor.row || old.column !== cursor.column || old.start !== cursor.start || old.end !== cursor.end) {
-      // The blink goes on in its own phase, as the CRTC's frame count does.
-      this.drawCell(old.row, old.column);
-      this.drawCell(cursor.row, cursor.column);
     }
     this.paint();
     this.keepBlinking();
     return changed;
   }
 
-  // The cursor's scan lines in a 16-line cell, or null when it is off. The VGA shows
-  // the 8-line shapes of the CGA's cells at twice their lines: the underline, lines
-  // 6 and 7, on lines 13 and 14.
-  cursorLines() {
-    const { start, end } = this.cursor;
-    if (start & 0x20) return null;
-    let first = start & 0x1f;
-    let last = end & 0x1f;
-    if (first < 8 && last < 8) {
-      first = first === 0 ? 0 : first * 2 + 1;
-      last = last * 2;
-    }
-    if (first > last || first >= QvxnfoScreen.CELL_HEIGHT) return null;
-    return [first, Math.min(last, QvxnfoScreen.CELL_HEIGHT - 1)];
-  }
-
   drawCell(row, column) {
-    const { COLUMNS, CELL_WIDTH, CELL_HEIGHT } = QvxnfoScreen;
     const at = (row * COLUMNS + column) * 2;
     const character = this.cells[at];
     const attribute = this.cells[at + 1];
     const background = this.colours[(attribute >> 4) & 7];
     const blinkedOut = (attribute & 0x80) !== 0 && !this.textOn;
     const foreground = blinkedOut ? background : this.colours[attribute & 15];
-    const isCursor = row === this.cursor.row && column === this.cursor.column && this.cursorOn;
-    const cursor = isCursor ? this.cursorLines() : null;
-    const width = this.canvas.width;
-    let pixel = row * CELL_HEIGHT * width + column * CELL_WIDTH;
+    const ninth = this.cellWidth > 8 && character >= LINE_DRAWING_FIRST && character <= LINE_DRAWING_LAST;
+    const width = this.picture.width;
+    let pixel = row * CELL_HEIGHT * width + column * this.cellWidth;
     for (let line = 0; line < CELL_HEIGHT; ++line, pixel += width) {
-      // The cursor is the cell's foreground colour across its lines.
-      const bits = cursor && line >= cursor[0] && line <= cursor[1] ? 0xff : this.glyphs[character * CELL_HEIGHT + line];
-      const colour = cursor && bits === 0xff ? this.colours[attribute & 15] : foreground;
-      for (let x = 0; x < CELL_WIDTH; ++x) this.pixels[pixel + x] = bits & (0x80 >> x) ? colour : background;
+      const bits = this.glyphs[character * CELL_HEIGHT + line];
+      for (let x = 0; x < 8; ++x) this.pixels[pixel + x] = bits & (0x80 >> x) ? foreground : background;
+      if (this.cellWidth > 8) this.pixels[pixel + 8] = ninth && bits & 1 ? foreground : background;
     }
-    this.grow(column * CELL_WIDTH, row * CELL_HEIGHT);
+    this.grow(column * this.cellWidth, row * CELL_HEIGHT);
   }
 
   grow(x, y) {
-    const { CELL_WIDTH, CELL_HEIGHT } = QvxnfoScreen;
+    const right = x + this.cellWidth;
+    const bottom = y + CELL_HEIGHT;
     const d = this.dirty;
     if (!d) {
-      this.dirty = { left: x, top: y, right: x + CELL_WIDTH, bottom: y + CELL_HEIGHT };
+      this.dirty = { left: x, top: y, right, bottom };
       return;
     }
     d.left = Math.min(d.left, x);
     d.top = Math.min(d.top, y);
-    d.right = Math.max(d.right, x + CELL_WIDTH);
-    d.bottom = Math.max(d.bottom, y + CELL_HEIGHT);
+    d.right = Math.max(d.right, right);
+    d.bottom = Math.max(d.bottom, bottom);
   }
 
   paint() {
     const d = this.dirty;
-    if (!d) return;
-    this.context.putImageData(this.image, 0, 0, d.left, d.top, d.right - d.left, d.bottom - d.top);
+    if (!d || !this.fit) return;
     this.dirty = null;
+    const shown = this.scale ? this.scale.scale(this.picture.data, this.shown.data, d) : d;
+    this.context.putImageData(this.shown, 0, 0, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top);
   }
 
-  // A timer runs only while something on the screen blinks: an idle page with the
-  // cursor off and no blinking text does nothing at all.
-  // Each blink redraws only the cells that blink.
+  // A timer runs only while some text blinks: an idle page with none does nothing at
+  // all. Each blink redraws only the cells that blink; a blink that stops leaves them
+  // shown.
   keepBlinking() {
-    const awake = !this.hidden && performance.now() < this.blinkUntil;
-    this.setTimer("cursor", awake && this.cursorLines() !== null, QvxnfoScreen.CURSOR_BLINK_MS, (on) => {
-      this.cursorOn = on;
-      this.drawCell(this.cursor.row, this.cursor.column);
-    });
     let blinking = false;
     for (let i = 1; i < this.cells.length && !blinking; i += 2) blinking = (this.cells[i] & 0x80) !== 0;
-    this.setTimer("text", awake && blinking, QvxnfoScreen.TEXT_BLINK_MS, (on) => {
-      this.textOn = on;
-      for (let i = 1; i < this.cells.length; i += 2)
-        if (this.cells[i] & 0x80) this.drawCell((i >> 1) / QvxnfoScreen.COLUMNS | 0, (i >> 1) % QvxnfoScreen.COLUMNS);
-    });
+    const wanted = blinking && this.clock.awake;
+    if (wanted === (this.textTimer !== null)) return;
+    if (wanted) {
+      this.textTimer = setInterval(() => this.showText(!this.textOn), TEXT_BLINK_MS);
+    } else {
+      clearInterval(this.textTimer);
+      this.textTimer = null;
+      this.showText(true);
+    }
   }
 
-  // `show(on)` draws a phase; a timer no longer wanted leaves its cells shown, on.
-  setTimer(name, wanted, periodMs, show) {
-    const timer = this.timers[name];
-    if (wanted && !timer) {
-      let on = true;
-      this.timers[name] = {
-        show,
-        id: setInterval(() => {
-          if (performance.now() >= this.blinkUntil) return this.keepBlinking();
-          on = !on;
-          show(on);
-          this.paint();
-        }, periodMs),
-      };
-    }
-    if (!wanted && timer) {
-      clearInterval(timer.id);
-      delete this.timers[name];
-      timer.show(true);
-      this.paint();
-    }
+  showText(on) {
+    this.textOn = on;
+    for (let i = 1; i < this.cells.length; i += 2)
+      if (this.cells[i] & 0x80) this.drawCell((i >> 1) / COLUMNS | 0, (i >> 1) % COLUMNS);
+    this.paint();
+  }
+
+  // The colour a cell's foreground shows, as CSS.
+  foregroundOf(row, column) {
+    const colour = this.colours[this.cells[(row * COLUMNS + column) * 2 + 1] & 15];
+    return `rgb(${colour & 0xff}, ${(colour >> 8) & 0xff}, ${(colour >> 16) & 0xff})`;
   }
 }

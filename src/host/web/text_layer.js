@@ -5,33 +5,38 @@
 //
 // Rows that moved keep their elements: the layer is a live region that announces
 // what is added, so when the viewer's window moves a line only the line that came
-// into view is read. Lines and blocks that draw are not read at all, and a picture
-// made of blocks is read as its short description.
-"use strict";
+// into view is read. What a row says is row_speech.js's; a picture made of blocks is
+// read as one image, by its name and its description.
+import { CELL_HEIGHT, COLUMNS, ROWS } from "./geometry.js";
+import { isBlock, rowElement } from "./row_speech.js";
 
-// The screen's geometry is QvxnfoScreen's (screen.js).
-class QvxnfoTextLayer {
-  // The pictures the program shows, by the fingerprint of their last row of blocks:
-  // that row is on screen whenever any of the picture is, as the viewer scrolls. A
-  // picture drawn anew needs its line here again (the page's tests say which).
-  static PICTURES = new Map([
-    [0x54cd121d, "Picture: the tag QVX in large white letters edged in grey, with the small label ZK [QVX]"],
-    [0x34e6358d, "Picture: the tag QVX in tall white block letters"],
-    [0x9d645c37, "Picture: the tag QVX in white slanted letters with a blue shadow"],
-  ]);
+export class TextLayer {
   static UNKNOWN_PICTURE = "Picture in block characters";
 
-  constructor(element, glyphs) {
+  // `pictures`: the program's, each { name, description, rows }, its rows' text as
+  // shown, by which a picture on the screen is known; `descriptions`: where the
+  // pictures' descriptions are kept for a reader, out of the screen's text.
+  constructor(element, glyphs, pictures, descriptions, cellWidth) {
     this.element = element;
     this.glyphs = glyphs;  // the 256 characters' glyphs as strings; blank for 0x00
     this.rows = [];        // each row's text, as shown
-    QvxnfoTextLayer.fitFont(element);
+    this.pictures = pictures.map((picture, i) => {
+      const description = document.createElement("p");
+      description.id = `picture-${i}`;
+      description.textContent = picture.description;
+      descriptions.append(description);
+      return { name: picture.name, id: description.id, rows: new Set(picture.rows.map((row) => row.trim())) };
+    });
+    this.setCellWidth(cellWidth);
+  }
+
+  setCellWidth(cellWidth) {
+    TextLayer.fitFont(this.element, cellWidth);
   }
 
   // The layer's font at the size whose line is a cell high, spaced to a cell's width a
   // character: a selection's box is then the cells' own.
-  static fitFont(element) {
-    const { CELL_WIDTH, CELL_HEIGHT } = QvxnfoScreen;
+  static fitFont(element, cellWidth) {
     const context = document.createElement("canvas").getContext("2d");
     const family = getComputedStyle(element).fontFamily;
     context.font = `${CELL_HEIGHT}px ${family}`;
@@ -40,81 +45,13 @@ class QvxnfoTextLayer {
     context.font = `${size}px ${family}`;
     const advance = context.measureText("M".repeat(80)).width / 80;
     element.style.fontSize = `${size}px`;
-    element.style.letterSpacing = `${CELL_WIDTH - advance}px`;
+    element.style.letterSpacing = `${cellWidth - advance}px`;
   }
 
   static rowText(cells, row, glyphs) {
-    const { COLUMNS } = QvxnfoScreen;
     let text = "";
     for (let column = 0; column < COLUMNS; ++column) text += glyphs[cells[(row * COLUMNS + column) * 2]];
     return text.replace(/ +$/, "");
-  }
-
-  // FNV-1a over the UTF-16 code units: short, and the same in every browser.
-  static fingerprint(text) {
-    let hash = 0x811c9dc5;
-    for (let i = 0; i < text.length; ++i) hash = Math.imul(hash ^ text.charCodeAt(i), 0x01000193) >>> 0;
-    return hash;
-  }
-
-  // Box drawing and the small dots and squares of a frame say nothing when read.
-  static isDrawing(character) {
-    const code = character.codePointAt(0);
-    return (code >= 0x2500 && code <= 0x259f) || code === 0x2219 || code === 0x00b7 || code === 0x25a0;
-  }
-
-  static isBlock(character) {
-    const code = character.codePointAt(0);
-    return code >= 0x2580 && code <= 0x259f;
-  }
-
-  // Letters spaced apart, "P R E S E N T S" or "P·R·E·S", three or more.
-  static SPACED_LETTERS = /\p{L}(?:[ \u00b7]\p{L}){2,}/gu;
-
-  // A row's element: its text, with each run of drawing characters hidden from a
-  // screen reader (still there to find, select and copy), and letters spaced apart
-  // said as the word they spell.
-  static rowElement(text) {
-    const row = document.createElement("div");
-    let at = 0;
-    for (const match of text.matchAll(QvxnfoTextLayer.SPACED_LETTERS)) {
-      QvxnfoTextLayer.appendText(row, text.slice(at, match.index));
-      const shown = document.createElement("span");
-      shown.setAttribute("aria-hidden", "true");
-      shown.textContent = match[0];
-      // Said, but neither shown, selected nor found: generated content.
-      const said = document.createElement("span");
-      said.className = "said";
-      said.dataset.said = match[0].replace(/[ \u00b7]/g, "");
-      row.append(said, shown);
-      at = match.index + match[0].length;
-    }
-    QvxnfoTextLayer.appendText(row, text.slice(at));
-    return row;
-  }
-
-  static appendText(row, text) {
-    let run = "";
-    let drawing = false;
-    const flush = () => {
-      if (!run) return;
-      if (drawing) {
-        const span = document.createElement("span");
-        span.setAttribute("aria-hidden", "true");
-        span.textContent = run;
-        row.append(span);
-      } else {
-        row.append(run);
-      }
-      run = "";
-    };
-    for (const character of text) {
-      const isDrawing = QvxnfoTextLayer.isDrawing(character);
-      if (isDrawing !== drawing) flush();
-      drawing = isDrawing;
-      run += character;
-    }
-    flush();
   }
 
   // How many rows the new screen is the old one moved up by (down when negative):
@@ -137,13 +74,12 @@ class QvxnfoTextLayer {
   }
 
   present(cells) {
-    const { ROWS } = QvxnfoScreen;
     const after = [];
-    for (let row = 0; row < ROWS; ++row) after.push(QvxnfoTextLayer.rowText(cells, row, this.glyphs));
+    for (let row = 0; row < ROWS; ++row) after.push(TextLayer.rowText(cells, row, this.glyphs));
     const before = this.rows;
     if (before.length === ROWS && after.every((text, row) => text === before[row])) return;
     const old = [...this.element.children];
-    const shift = before.length === ROWS ? QvxnfoTextLayer.shiftOf(before, after) : 0;
+    const shift = before.length === ROWS ? TextLayer.shiftOf(before, after) : 0;
     const kept = new Set();
     let lastKept = -1;  // kept rows keep their order, so that none is moved
     const elements = after.map((text, row) => {
@@ -155,7 +91,7 @@ class QvxnfoTextLayer {
           return old[from];
         }
       }
-      return QvxnfoTextLayer.rowElement(text);
+      return rowElement(text);
     });
     for (const element of old) if (!kept.has(element)) element.remove();
     // Kept rows stay in their order; the new ones go in around them.
@@ -174,23 +110,27 @@ class QvxnfoTextLayer {
     const rows = this.rows;
     const elements = this.element.children;
     for (let row = 0; row < rows.length;) {
-      if (![...rows[row]].some(QvxnfoTextLayer.isBlock)) {
-        QvxnfoTextLayer.setPictureRow(elements[row], null);
+      if (![...rows[row]].some(isBlock)) {
+        TextLayer.setPictureRow(elements[row], null, false);
         ++row;
         continue;
       }
       let last = row;
-      while (last + 1 < rows.length && [...rows[last + 1]].some(QvxnfoTextLayer.isBlock)) ++last;
-      const description = QvxnfoTextLayer.PICTURES.get(QvxnfoTextLayer.fingerprint(rows[last])) ?? QvxnfoTextLayer.UNKNOWN_PICTURE;
-      for (let r = row; r <= last; ++r) QvxnfoTextLayer.setPictureRow(elements[r], r === row ? description : "");
+      while (last + 1 < rows.length && [...rows[last + 1]].some(isBlock)) ++last;
+      const shown = rows.slice(row, last + 1).map((text) => text.trim());
+      const picture = this.pictures.find((p) => shown.some((text) => p.rows.has(text)));
+      const first = picture ? { name: picture.name, description: picture.id } : { name: TextLayer.UNKNOWN_PICTURE };
+      for (let r = row; r <= last; ++r) TextLayer.setPictureRow(elements[r], r === row ? first : null, true);
       row = last + 1;
     }
   }
 
-  // null: a row of text; "": a picture's later row; else the picture's description.
-  static setPictureRow(element, description) {
-    const attributes = description === null ? {} : description === "" ? { "aria-hidden": "true" } : { role: "img", "aria-label": description };
-    for (const name of ["role", "aria-label", "aria-hidden"]) {
+  // `picture`: { name, description (its element's id) } for a picture's first row;
+  // a picture's later rows are hidden, and a row of text is left as it is.
+  static setPictureRow(element, picture, inPicture) {
+    const attributes = !inPicture ? {} : !picture ? { "aria-hidden": "true" }
+      : { role: "img", "aria-label": picture.name, "aria-describedby": picture.description };
+    for (const name of ["role", "aria-label", "aria-describedby", "aria-hidden"]) {
       if (attributes[name] === undefined) {
         if (element.hasAttribute(name)) element.removeAttribute(name);
       } else if (element.getAttribute(name) !== attributes[name]) {
@@ -199,9 +139,12 @@ class QvxnfoTextLayer {
     }
   }
 
-  // The pictures' descriptions as read, top to bottom: for the tests.
+  // The pictures as read, top to bottom, each its name and description: for the tests.
   descriptions() {
-    return [...this.element.children].filter((e) => e.getAttribute("role") === "img").map((e) => e.getAttribute("aria-label"));
+    return [...this.element.children].filter((e) => e.getAttribute("role") === "img").map((e) => ({
+      name: e.getAttribute("aria-label"),
+      description: document.getElementById(e.getAttribute("aria-describedby"))?.textContent ?? null,
+    }));
   }
 }
 

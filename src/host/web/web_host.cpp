@@ -17,9 +17,15 @@ static_assert(offsetof(hosting::CgaColour, red) == 0 && offsetof(hosting::CgaCol
                   offsetof(hosting::CgaColour, blue) == 2,
               "the page reads red, green and blue as each colour's first three bytes");
 
-WebHost::WebHost() {
+WebHost::WebHost(std::span<const PagePicture> pictures) {
   web_set_palette(&hosting::kCgaColours[0].red, static_cast<int>(hosting::kCgaColours.size()), sizeof(hosting::CgaColour));
   web_set_code_page(pc::kCp437Glyphs.data(), static_cast<int>(pc::kCp437Glyphs.size()));
+  for (const PagePicture& picture : pictures) {
+    web_add_picture(picture.name.data(), static_cast<int>(picture.name.size()), picture.description.data(),
+                    static_cast<int>(picture.description.size()));
+    for (const std::string_view row : picture.rows)
+      web_add_picture_row(reinterpret_cast<const std::uint8_t*>(row.data()), static_cast<int>(row.size()));
+  }
 }
 
 void WebHost::Attach(const pc::HostView& screen) {

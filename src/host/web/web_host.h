@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "pc/host.h"
 #include "hosting/frame_gate.h"
@@ -12,9 +15,18 @@
 
 namespace host {
 
+// A picture the program shows, as the page's text of the screen tells of it: its
+// short name, what it shows, and the character bytes of its rows, by which the page
+// knows it on the screen.
+struct PagePicture {
+  std::string_view name;
+  std::string_view description;
+  std::vector<std::string_view> rows;
+};
+
 class WebHost : public pc::Host {
  public:
-  WebHost();
+  explicit WebHost(std::span<const PagePicture> pictures);
 
   void Attach(const pc::HostView& screen) override;
   bool StdinIsConsole() const override { return true; }

@@ -1,11 +1,10 @@
 // The page's keyboard events as xterm's bytes: the table the key decoder expects.
 import assert from "node:assert/strict";
-import { createRequire } from "node:module";
 import { test } from "node:test";
+import { siteModule } from "./page_support.mjs";
 
-// As the site has it, beside the key forms made from the terminal core's table.
-const site = process.env.QVXNFO_SITE ?? new URL("../../../build/web/site", import.meta.url).pathname;
-const { bytesOf } = createRequire(import.meta.url)(`${site}/keys.js`);
+// As the site has it, beside the key forms made from the terminal core's tables.
+const { bytesOf } = await siteModule("keys.js");
 
 // A byte string, one character a byte.
 const bytes = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));

@@ -6,6 +6,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "no
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
+import { pathToFileURL } from "node:url";
 import assert from "node:assert/strict";
 import { after, before } from "node:test";
 import { PNG } from "pngjs";
@@ -26,6 +27,11 @@ export function siteDirectory() {
   const site = process.env.QVXNFO_SITE ?? new URL("../../../build/web/site", import.meta.url).pathname;
   if (!existsSync(join(site, "index.html"))) throw new Error(`no page in ${site}: cmake --build --preset web`);
   return site;
+}
+
+// One of the page's modules, imported as the site holds it.
+export function siteModule(file) {
+  return import(pathToFileURL(join(siteDirectory(), file)).href);
 }
 
 const TYPES = {
@@ -73,23 +79,27 @@ export async function launch() {
   return puppeteer.launch({ executablePath: chromiumPath(), headless: true, args });
 }
 
-// A page at 800 x 600 CSS pixels, one device pixel each: the screen at scale 1.
-export async function openPage(browser, url, viewport = { width: 800, height: 600 }) {
+// A desktop window where one device pixel a PC pixel fills the room near enough
+// (more than 90 %): the screen exact, at scale 1.
+export const DESKTOP = { width: 680, height: 480 };
+
+// A page at `viewport` CSS pixels, `ratio` device pixels each (1 unless given).
+export async function openPage(browser, url, { width, height, ratio = 1 } = DESKTOP) {
   const page = await browser.newPage();
-  await page.setViewport({ ...viewport, deviceScaleFactor: 1 });
+  await page.setViewport({ width, height, deviceScaleFactor: ratio });
   await page.goto(url);
   await waitForWait(page, 0);
   return page;
 }
 
 export async function waits(page) {
-  return page.evaluate(() => qvxnfoPage.stats.waits);
+  return page.evaluate(() => qvxnfoProbes.waits);
 }
 
 // Until the program has waited for a key more than `before` times, or has ended, and
 // the screen's text is laid out.
 export async function waitForWait(page, before) {
-  await page.waitForFunction((n) => (qvxnfoPage.stats.waits > n || qvxnfoPage.shown().ended) && qvxnfoPage.shown().rows !== null,
+  await page.waitForFunction((n) => (qvxnfoProbes.waits > n || qvxnfoProbes.shown().ended) && qvxnfoProbes.shown().rows !== null,
     { timeout: 10000 }, before);
 }
 
@@ -103,7 +113,7 @@ export async function press(page, key, { alt = false } = {}) {
 }
 
 export async function shown(page) {
-  return page.evaluate(() => qvxnfoPage.shown());
+  return page.evaluate(() => qvxnfoProbes.shown());
 }
 
 // The machine's screen after the script of BIOS events: { cells, cursor, rows }, the
@@ -126,12 +136,13 @@ export function differingCells(pageCells, machineCells) {
   return differing;
 }
 
-// ansilove's picture of a 4000-byte screen dump, as RGBA pixels.
-export function ansilovePicture(cells) {
+// ansilove's picture of a 4000-byte screen dump, as RGBA pixels: in 8-dot cells, or
+// with `bits` 9, in 9-dot cells as the VGA draws them.
+export function ansilovePicture(cells, { bits = 8 } = {}) {
   const directory = mkdtempSync(join(tmpdir(), "qvxnfo-web-"));
   try {
     writeFileSync(join(directory, "screen.bin"), cells);
-    execFileSync("ansilove", ["-q", "-t", "bin", "-c", "80", "-o", join(directory, "screen.png"), join(directory, "screen.bin")]);
+    execFileSync("ansilove", ["-q", "-t", "bin", "-c", "80", "-b", String(bits), "-o", join(directory, "screen.png"), join(directory, "screen.bin")]);
     return PNG.sync.read(readFileSync(join(directory, "screen.png")));
   } finally {
     rmSync(directory, { recursive: true, force: true });
@@ -152,36 +163,62 @@ export async function canvasPicture(page) {
   return picture;
 }
 
-// Pixels of `picture` (drawn at `scale` device pixels a pixel) that differ from
-// `expected` (at scale 1), leaving out the cursor's cell, which blinks. At a whole
-// scale each pixel is its source pixel's; at any other, nearest-neighbour: the copy of
-// one of the source pixels it covers (which one, the browser rounds its own way).
-export function differingPixels(picture, expected, scale, cursor) {
-  const width = Math.floor(expected.width * scale);
-  const height = Math.floor(expected.height * scale);
-  if (picture.width !== width || picture.height !== height)
-    return [`the picture is ${picture.width} x ${picture.height}, not ${width} x ${height}`];
-  const covered = (at, size, sourceSize) => {
-    const first = Math.floor((at * sourceSize) / size);
-    const last = Math.min(sourceSize - 1, Math.ceil(((at + 1) * sourceSize) / size) - 1);
-    return Number.isInteger(scale) ? [first] : Array.from({ length: last - first + 1 }, (_, i) => first + i);
+// `picture` (RGBA, width x height) as the page should show it at `fit` (the probes'):
+// each pixel repeated `across` x `down` times where the fit is exact; else each
+// device pixel the average of the pixels it covers, weighted by how much of each it
+// covers, rounded half up. Worked out here on its own, to check the page's.
+export function scaledPicture(picture, fit) {
+  const { width, height } = fit;
+  const scaled = { width, height, data: Buffer.alloc(width * height * 4) };
+  // Along a side of n pixels scaled to m: a source pixel is m units long, a result's n.
+  const overlaps = (at, n, m) => {
+    const list = [];
+    for (let i = Math.floor((at * n) / m); i * m < (at + 1) * n && i < n; ++i)
+      list.push([i, Math.min((at + 1) * n, (i + 1) * m) - Math.max(at * n, i * m)]);
+    return list;
   };
+  const total = picture.width * picture.height;
+  for (let y = 0; y < height; ++y) {
+    const rows = fit.exact ? [[Math.floor(y / fit.down), 1]] : overlaps(y, picture.height, height);
+    for (let x = 0; x < width; ++x) {
+      const columns = fit.exact ? [[Math.floor(x / fit.across), 1]] : overlaps(x, picture.width, width);
+      for (let channel = 0; channel < 3; ++channel) {
+        let sum = 0;
+        for (const [sy, wy] of rows)
+          for (const [sx, wx] of columns) sum += wx * wy * picture.data[(sy * picture.width + sx) * 4 + channel];
+        scaled.data[(y * width + x) * 4 + channel] = fit.exact ? sum : Math.floor((sum + Math.floor(total / 2)) / total);
+      }
+      scaled.data[(y * width + x) * 4 + 3] = 255;
+    }
+  }
+  return scaled;
+}
+
+// Pixels of `picture` that differ from `expected`, both RGBA of the same size, as
+// "x,y", leaving out `skip` { left, top, right, bottom } (the cursor, which blinks).
+export function differingPixels(picture, expected, skip = null) {
+  if (picture.width !== expected.width || picture.height !== expected.height)
+    return [`the picture is ${picture.width} x ${picture.height}, not ${expected.width} x ${expected.height}`];
   const differing = [];
   for (let y = 0; y < picture.height; ++y) {
-    const sourceRows = covered(y, height, expected.height);
     for (let x = 0; x < picture.width; ++x) {
-      const sourceColumns = covered(x, width, expected.width);
-      const [ex, ey] = [sourceColumns[0], sourceRows[0]];
-      if (cursor?.visible && Math.floor(ey / CELL_HEIGHT) === cursor.row && Math.floor(ex / CELL_WIDTH) === cursor.column) continue;
-      const a = (y * picture.width + x) * 4;
-      const copied = sourceRows.some((sy) => sourceColumns.some((sx) => {
-        const b = (sy * expected.width + sx) * 4;
-        return picture.data[a] === expected.data[b] && picture.data[a + 1] === expected.data[b + 1] && picture.data[a + 2] === expected.data[b + 2];
-      }));
-      if (!copied) differing.push(`${x},${y}`);
+      if (skip && x >= skip.left && x < skip.right && y >= skip.top && y < skip.bottom) continue;
+      const at = (y * picture.width + x) * 4;
+      if ([0, 1, 2].some((c) => picture.data[at + c] !== expected.data[at + c])) differing.push(`${x},${y}`);
     }
   }
   return differing;
+}
+
+// The device pixels the cursor's cell may touch on a screen shown at `fit`, with one
+// more about it where the fit blends neighbours; null with no cursor.
+export function cursorCell(cursor, fit, cellWidth) {
+  if (!cursor?.visible) return null;
+  const margin = fit.exact ? 0 : 1;
+  return {
+    left: Math.floor(cursor.column * cellWidth * fit.across) - margin, right: Math.ceil((cursor.column + 1) * cellWidth * fit.across) + margin,
+    top: Math.floor(cursor.row * CELL_HEIGHT * fit.down) - margin, bottom: Math.ceil((cursor.row + 1) * CELL_HEIGHT * fit.down) + margin,
+  };
 }
 
 // The page's server and browser for a file of tests: started before the first test,
@@ -200,14 +237,19 @@ export function sharedBrowser() {
 }
 
 // The page's screen, cursor and text against the machine's after the same BIOS
-// events, and its picture against ansilove's unless `pixels` is false.
-export async function expectMachineScreen(page, events, { pixels = true, scale = 1 } = {}) {
+// events, and its picture against ansilove's as the page's fit scales it, unless
+// `pixels` is false.
+export async function expectMachineScreen(page, events, { pixels = true } = {}) {
   const machine = machineScreen(events);
   const seen = await shown(page);
   assert.deepEqual(differingCells(seen.cells, machine.cells), [], `cells that differ after ${events.join(" ") || "no key"}`);
-  assert.deepEqual(seen.cursor, machine.cursor, "the cursor");
+  const place = (cursor) => cursor && { row: cursor.row, column: cursor.column };
+  assert.deepEqual(place(seen.cursor), machine.cursor.visible ? place(machine.cursor) : null, "the cursor");
   assert.deepEqual(seen.rows, machine.rows, "the text's rows");
   if (!pixels) return;
-  const differing = differingPixels(await canvasPicture(page), ansilovePicture(machine.cells), scale, machine.cursor);
+  const { fit, look } = await page.evaluate(() => ({ fit: qvxnfoProbes.fit, look: qvxnfoProbes.look }));
+  const cellWidth = look === "9-dot" ? 9 : CELL_WIDTH;
+  const expected = scaledPicture(ansilovePicture(machine.cells, { bits: cellWidth }), fit);
+  const differing = differingPixels(await canvasPicture(page), expected, cursorCell(machine.cursor, fit, cellWidth));
   assert.equal(differing.length, 0, `${differing.length} pixels differ from ansilove's, first at ${differing.slice(0, 5)}`);
 }

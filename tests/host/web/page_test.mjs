@@ -8,9 +8,10 @@ import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:f
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { describe, test } from "node:test";
+import { PNG } from "pngjs";
 import {
-  BIOS, canvasPicture, expectMachineScreen, machineScreen, openPage, press, serve, sharedBrowser, shown, siteDirectory,
-  waitForWait, waits,
+  BIOS, ansilovePicture, canvasPicture, cursorCell, differingPixels, expectMachineScreen, machineScreen, openPage, press,
+  serve, sharedBrowser, shown, siteDirectory, waitForWait, waits,
 } from "./page_support.mjs";
 
 const shared = sharedBrowser();
@@ -26,13 +27,64 @@ describe("the three screens", () => {
     await expectMachineScreen(page, [BIOS.Space, BIOS.Escape]);
     const end = await shown(page);
     assert.equal(end.ended, true);
-    assert.deepEqual(end.cursor, { row: 19, column: 0, visible: true });
+    assert.deepEqual(end.cursor, { row: 19, column: 0, top: 13, bottom: 14 }, "the underline, on row 20");
     await page.close();
   });
 
-  test("stay crisp at a larger integer scale", async () => {
-    const page = await openPage(shared.browser, shared.server.url, { width: 1400, height: 900 });
-    await expectMachineScreen(page, [], { scale: 2 });
+  test("stay crisp at a larger whole scale, and fill a window no whole scale fills near enough, scaled by area", async () => {
+    for (const [viewport, fit] of [[{ width: 1400, height: 900 }, { exact: true, across: 2 }], [{ width: 800, height: 600 }, { exact: false, across: 1.25 }]]) {
+      const page = await openPage(shared.browser, shared.server.url, viewport);
+      const { exact, across } = await page.evaluate(() => qvxnfoProbes.fit);
+      assert.deepEqual({ exact, across }, fit);
+      await expectMachineScreen(page, []);
+      await press(page, " ");
+      await expectMachineScreen(page, [BIOS.Space]);
+      await page.close();
+    }
+  });
+});
+
+describe("the 9-dot look", () => {
+  test("is ansilove's 9-dot picture of each screen pixel for pixel before the stretch, at 4:3 by whole device pixels where they fit", async () => {
+    const page = await openPage(shared.browser, `${shared.server.url}?look=9-dot`, { width: 1100, height: 850, ratio: 2 });
+    // 3 device pixels across and 4 down a pixel: 2160 x 1600, 1.2 % off 4:3.
+    assert.deepEqual(await page.evaluate(() => qvxnfoProbes.fit), { exact: true, across: 3, down: 4, width: 2160, height: 1600 });
+    const events = [];
+    for (const key of [null, " ", "Escape"]) {
+      if (key) {
+        await press(page, key);
+        events.push(key === " " ? BIOS.Space : BIOS.Escape);
+      }
+      const machine = machineScreen(events);
+      const expected = ansilovePicture(machine.cells, { bits: 9 });
+      const picture = await page.evaluate(() => qvxnfoProbes.picture());
+      const differing = differingPixels(picture, expected, cursorCell(machine.cursor, { exact: true, across: 1, down: 1 }, 9));
+      assert.equal(differing.length, 0, `${differing.length} pixels differ after ${events}, first at ${differing.slice(0, 5)}`);
+      await expectMachineScreen(page, events);
+    }
+    await page.close();
+  });
+
+  test("is chosen by its control, remembered for the next visit and carried by the address; the link's choice wins", async () => {
+    const page = await openPage(shared.browser, shared.server.url);
+    assert.equal(await page.evaluate(() => qvxnfoProbes.look), "8-dot");
+    await press(page, " ");
+    await page.click("#vga-look");
+    assert.equal(await page.evaluate(() => qvxnfoProbes.look), "9-dot");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "screen", "the keys stay with the screen");
+    assert.match(page.url(), /[?&]look=9-dot/);
+    await expectMachineScreen(page, [BIOS.Space]);
+    await press(page, "ArrowDown");
+    await expectMachineScreen(page, [BIOS.Space, BIOS.ArrowDown]);
+    await page.goto(shared.server.url);
+    await waitForWait(page, 0);
+    assert.equal(await page.evaluate(() => qvxnfoProbes.look), "9-dot", "remembered");
+    assert.equal(await page.$eval("#vga-look", (box) => box.checked), true);
+    await page.goto(`${shared.server.url}?look=8-dot`);
+    await waitForWait(page, 0);
+    assert.equal(await page.evaluate(() => qvxnfoProbes.look), "8-dot", "the link's");
+    await expectMachineScreen(page, []);
+    await page.evaluate(() => localStorage.clear());
     await page.close();
   });
 });
@@ -105,6 +157,17 @@ describe("the page around the screen", () => {
     await page.close();
   });
 
+  test("fetches all its modules from its head at once, the ones it imports and no more", async () => {
+    const page = await openPage(shared.browser, shared.server.url);
+    const { preloaded, loaded } = await page.evaluate(() => ({
+      preloaded: [...document.querySelectorAll("link[rel=modulepreload]")].map((link) => link.href).sort(),
+      loaded: performance.getEntriesByType("resource").map((entry) => entry.name)
+        .filter((name) => name.endsWith(".js") && !name.endsWith("/qvxnfo.js")).sort(),
+    }));
+    assert.deepEqual(preloaded, loaded);
+    await page.close();
+  });
+
   test("a click gives the keys back to the screen", async () => {
     const page = await openPage(shared.browser, shared.server.url);
     await page.evaluate(() => document.activeElement.blur());
@@ -150,6 +213,12 @@ describe("the page around the screen", () => {
       /^qvxnfo could not start: glyphs\.bin, the screen's font, did not load \(the server answered 404 Not Found\)/],
     ["the loader missing", (dir) => rmSync(join(dir, "qvxnfo.js")),
       /^qvxnfo could not start: qvxnfo\.js, its loader, did not load\. Reload the page\./],
+    ["a module of the page missing", (dir) => rmSync(join(dir, "text_layer.js")),
+      /^qvxnfo could not start: page\.js, the page's scripts, did not load\. Reload the page\./],
+    ["a module of the page damaged", (dir) => writeFileSync(join(dir, "text_layer.js"), readFileSync(join(dir, "text_layer.js")).subarray(0, 500)),
+      /^qvxnfo could not start: page\.js, the page's scripts, did not load \(.+\)\. The file is damaged/],
+    ["the page's words for a failure missing too", (dir) => ["text_layer.js", "load_failure.js"].forEach((f) => rmSync(join(dir, f))),
+      /^qvxnfo could not start: its scripts did not load\. Reload the page\.$/],
   ];
   for (const [name, spoil, message] of BROKEN) {
     test(`says what did not load and what to do, with ${name}`, async () => {
@@ -188,20 +257,24 @@ describe("the screen's text", () => {
       return lines.join("\n");
     };
     const DRAWING = /[\u2500-\u259f\u2219\u00b7\u25a0]/;
+    // Each picture by the name and the description the program gives it beside its art.
     const screens = [
-      [[], ["Picture: the tag QVX in large white letters edged in grey, with the small label ZK [QVX]"], []],
-      [[" "], ["Picture: the tag QVX in tall white block letters"], ["Halcyonide", "Programming", "Team", "PRESENTS", "Credits", "Vellix-Cairn [QVX]", "Release Date"]],
+      [[], ["The tag QVX in large block letters"], []],
+      [[" "], ["The tag QVX in tall block letters"], ["Halcyonide", "Programming", "Team", "PRESENTS", "Credits", "Vellix-Cairn [QVX]", "Release Date"]],
+      [[" ", "ArrowDown", "ArrowDown", "ArrowDown", "ArrowDown", "ArrowDown", "ArrowDown"], ["The tag QVX in tall block letters"], ["Credits"]],
       [[" ", "PageDown"], [], ["This is an update from the previous releases version", "qVx Board Sites"]],
-      [[" ", "Escape"], ["Picture: the tag QVX in white slanted letters with a blue shadow"], ["QVX Scrollux Viewer - Coded by Zerko [qVx]"]],
+      [[" ", "Escape"], ["The tag QVX in slanted block letters"], ["QVX Scrollux Viewer - Coded by Zerko [qVx]"]],
     ];
-    for (const [keys, pictures, words] of screens) {
+    for (const [keys, names, words] of screens) {
       if (keys.length > 0) await page.reload();
       await waitForWait(page, 0);
       for (const key of keys) await press(page, key);
-      assert.deepEqual((await shown(page)).pictures, pictures, `the pictures after ${keys}`);
+      const pictures = (await shown(page)).pictures;
+      assert.deepEqual(pictures.map((p) => p.name), names, `the pictures after ${keys}`);
+      for (const picture of pictures) assert.match(picture.description, /^The .{60,}\.$/, `${picture.name} described`);
       const said = await spoken();
       assert.doesNotMatch(said, DRAWING, `nothing that draws is said after ${keys}`);
-      for (const picture of pictures) assert.ok(said.includes(picture), `"${picture}" said`);
+      for (const name of names) assert.ok(said.includes(name), `"${name}" said`);
       for (const word of words) assert.ok(said.includes(word), `"${word}" said after ${keys}: ${said}`);
     }
     await page.close();
@@ -225,9 +298,9 @@ describe("the screen's text", () => {
     await page.close();
   });
 
-  test("a selection covers the cells it names, and copies their text", async () => {
-    for (const viewport of [{ width: 800, height: 600 }, { width: 1400, height: 900 }]) {
-      const page = await openPage(shared.browser, shared.server.url, viewport);
+  test("a selection covers the cells it names, and copies their text, in either look", async () => {
+    for (const [viewport, look] of [[{ width: 680, height: 480 }, "8-dot"], [{ width: 1400, height: 900 }, "8-dot"], [{ width: 800, height: 600 }, "9-dot"]]) {
+      const page = await openPage(shared.browser, `${shared.server.url}?look=${look}`, viewport);
       await press(page, " ");
       // Row 16, "Author<s>" and what follows it up to the name: columns 13 to 39.
       const { selected, box, cells } = await page.evaluate(() => {
@@ -245,7 +318,7 @@ describe("the screen's text", () => {
         getSelection().removeAllRanges();
         getSelection().addRange(range);
         const canvas = document.getElementById("screen").getBoundingClientRect();
-        const cell = canvas.width / 80;
+        const cell = canvas.width / 80;  // either look: the canvas is 80 cells wide
         return {
           selected: getSelection().toString(),
           box: range.getBoundingClientRect().toJSON(),
@@ -261,38 +334,50 @@ describe("the screen's text", () => {
 });
 
 describe("a page left alone", () => {
-  test("blinks by painting the cursor's cell alone, and stops, shown steady, until a key", async () => {
+  test("blinks the cursor alone, drawing nothing on the canvas, and stops, shown steady, until a key", async () => {
     const page = await openPage(shared.browser, shared.server.url);
     await press(page, " ");
     await press(page, "Escape");
     assert.deepEqual((await shown(page)).blinking, ["cursor"]);
-    // Each blink paints the cursor's cell and nothing more. Four blinks take some
-    // 460 ms; a busy machine may take longer, which is no fault of the page.
-    const painted = await page.evaluate(() => new Promise((resolve) => {
-      const rectangles = [];
-      const putImageData = CanvasRenderingContext2D.prototype.putImageData;
-      const done = () => {
-        CanvasRenderingContext2D.prototype.putImageData = putImageData;
-        resolve(rectangles);
-      };
-      CanvasRenderingContext2D.prototype.putImageData = function (image, x, y, ...dirty) {
-        rectangles.push(dirty.join(" "));
-        if (rectangles.length === 4) setTimeout(done);
-        return putImageData.call(this, image, x, y, ...dirty);
-      };
-      setTimeout(done, 5000);
-    }));
-    assert.ok(painted.length >= 4, `${painted.length} blinks in 5 s`);
-    assert.deepEqual(new Set(painted), new Set(["0 304 8 16"]), "the cursor's cell, row 20 column 1");
-    // As if the timeout were over: the next tick finds it so.
-    await page.evaluate(() => { QvxnfoScreen.BLINK_TIMEOUT_MS = 300; });
+    // Some blinks' worth of pictures of the screen (a blink is 114 ms), with the
+    // canvas watched meanwhile: every pixel that changes is the cursor's cell's.
+    await page.evaluate(() => {
+      window.canvasCalls = [];
+      const context = CanvasRenderingContext2D.prototype;
+      for (const name of ["putImageData", "drawImage", "fillRect", "clearRect"]) {
+        const call = context[name];
+        context[name] = function (...args) {
+          window.canvasCalls.push(name);
+          return call.apply(this, args);
+        };
+      }
+    });
+    const box = await page.evaluate(() => document.getElementById("screen").getBoundingClientRect().toJSON());
+    const pictures = [];
+    for (let i = 0; i < 10; ++i) {
+      pictures.push(PNG.sync.read(Buffer.from(await page.screenshot({ type: "png", clip: box }))));
+      await new Promise((resolve) => setTimeout(resolve, 70));
+    }
+    assert.deepEqual(await page.evaluate(() => window.canvasCalls), [], "nothing drawn on the canvas");
+    const changed = new Set();
+    for (const picture of pictures.slice(1)) {
+      for (let i = 0; i < picture.data.length; i += 4)
+        if (picture.data.readUInt32BE(i) !== pictures[0].data.readUInt32BE(i)) changed.add(i / 4);
+    }
+    assert.ok(changed.size > 0, "the cursor blinks");
+    const cell = { left: 0, top: 19 * 16, right: 8, bottom: 20 * 16 };  // row 20, column 1
+    const outside = [...changed].map((i) => [i % pictures[0].width, Math.floor(i / pictures[0].width)])
+      .filter(([x, y]) => x < cell.left || x >= cell.right || y < cell.top || y >= cell.bottom);
+    assert.deepEqual(outside.slice(0, 5), [], "pixels that changed outside the cursor's cell");
+    // As if the timeout were over: the next input finds it so.
+    await page.evaluate(() => qvxnfoProbes.setBlinkTimeout(300));
     await page.keyboard.press("Shift");  // any key, which the ended run does not take
-    await page.waitForFunction(() => qvxnfoPage.shown().blinking.length === 0, { timeout: 5000 });
-    // Steady means shown: the cursor's cell is the cursor, as ansilove has no cursor.
+    await page.waitForFunction(() => qvxnfoProbes.shown().blinking.length === 0, { timeout: 5000 });
+    // Steady means shown: the cursor is there, as ansilove has no cursor.
     const machine = machineScreen([BIOS.Space, BIOS.Escape]);
     const picture = await canvasPicture(page);
     const cursorLine = (machine.cursor.row * 16 + 14) * picture.width;  // the underline's lower line
-    assert.equal(picture.data[cursorLine * 4], 0xaa, "the cursor drawn, in the cell's light grey");
+    assert.equal(picture.data[cursorLine * 4], 0xaa, "the cursor shown, in the cell's light grey");
     await page.keyboard.press("Shift");
     assert.deepEqual((await shown(page)).blinking, ["cursor"], "a key starts it again");
     await page.close();

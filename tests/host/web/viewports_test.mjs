@@ -1,7 +1,8 @@
 // The page on phones, upright and on their side: the whole screen in view with no
-// sideways scroll, at whole device pixels where they fit (nearest-neighbour where
-// they do not), its text the machine's rows, and the wheel and the finger moving the
-// viewer as its Up and Down keys do.
+// sideways scroll, at whole device pixels where they fill the room near enough and
+// scaled by area to fill it where they do not, in either look, its text the
+// machine's rows, and the wheel and the finger moving the viewer as its Up and Down
+// keys do.
 import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 import {
@@ -10,22 +11,28 @@ import {
 
 const shared = sharedBrowser();
 
-// CSS pixels, device pixels per CSS pixel, and the device pixels a PC pixel takes.
+// CSS pixels, device pixels per CSS pixel, and the screen each look is shown at:
+// device pixels across, and whether by whole device pixels a PC pixel.
 const VIEWPORTS = [
-  { name: "320 x 568 at 2x, the narrowest, one device pixel each exactly", width: 320, height: 568, ratio: 2, scale: 1 },
-  { name: "360 x 640 at 1x, too narrow for one device pixel each", width: 360, height: 640, ratio: 1, scale: 360 / 640 },
-  { name: "390 x 844 at 3x", width: 390, height: 844, ratio: 3, scale: 1 },
-  { name: "412 x 915 at 2.625x", width: 412, height: 915, ratio: 2.625, scale: 1 },
-  { name: "844 x 390 at 3x, on its side", width: 844, height: 390, ratio: 3, scale: 2 },
+  { name: "320 x 568 at 2x, the narrowest, one device pixel each exactly", width: 320, height: 568, ratio: 2,
+    "8-dot": { exact: true, width: 640 }, "9-dot": { exact: false, width: 640 } },
+  { name: "360 x 640 at 1x, too narrow for one device pixel each", width: 360, height: 640, ratio: 1,
+    "8-dot": { exact: false, width: 360 }, "9-dot": { exact: false, width: 360 } },
+  { name: "390 x 844 at 3x, where one device pixel each fills 55 % of the width", width: 390, height: 844, ratio: 3,
+    "8-dot": { exact: false, width: 1170 }, "9-dot": { exact: false, width: 1170 } },
+  { name: "412 x 915 at 2.625x", width: 412, height: 915, ratio: 2.625,
+    "8-dot": { exact: false, width: 1081 }, "9-dot": { exact: false, width: 1081 } },
+  { name: "844 x 390 at 3x, on its side", width: 844, height: 390, ratio: 3,
+    "8-dot": { exact: false, width: 1656 }, "9-dot": { exact: false, width: 1380 } },
 ];
 
-async function openPhone(viewport) {
+async function openPhone(viewport, look = "8-dot") {
   const page = await shared.browser.newPage();
   await page.emulate({
     viewport: { width: viewport.width, height: viewport.height, deviceScaleFactor: viewport.ratio, isMobile: true, hasTouch: true },
     userAgent: await shared.browser.userAgent(),
   });
-  await page.goto(shared.server.url);
+  await page.goto(`${shared.server.url}?look=${look}`);
   await waitForWait(page, 0);
   return page;
 }
@@ -48,6 +55,17 @@ async function expectInView(page, viewport) {
   assert.ok(layout.scrollHeight <= layout.height, `no scroll down: ${layout.scrollHeight} high in ${layout.height}`);
   assert.ok(layout.screen, "the whole screen in the window");
   assert.ok(layout.keys, "the on-screen keys in the window");
+}
+
+// The screen takes at least 90 % of the room's width or of its height, whichever
+// bounds it.
+async function expectFilled(page, fit) {
+  const room = await page.evaluate(() => {
+    const box = document.getElementById("room").getBoundingClientRect();
+    return { width: Math.floor(box.width * devicePixelRatio), height: Math.floor(box.height * devicePixelRatio) };
+  });
+  const filled = Math.max(fit.width / room.width, fit.height / room.height);
+  assert.ok(filled >= 0.9, `${fit.width} x ${fit.height} in a room of ${room.width} x ${room.height}`);
 }
 
 // A finger on the screen's middle, travelling up (down where negative) `rows` rows
@@ -83,28 +101,30 @@ async function swipe(page, rows, { steps = 12, msApart = 40, heldMs = 150 } = {}
 // Until the program has taken every key queued and the page has shown it.
 async function settle(page) {
   await page.waitForFunction(() => {
-    const settled = window.lastWaits === qvxnfoPage.stats.waits;
-    window.lastWaits = qvxnfoPage.stats.waits;
+    const settled = window.lastWaits === qvxnfoProbes.waits;
+    window.lastWaits = qvxnfoProbes.waits;
     return settled;
   }, { polling: 300, timeout: 10000 });
 }
 
 for (const viewport of VIEWPORTS) {
   describe(viewport.name, () => {
-    test("shows every screen whole, exact, and as its text", async () => {
+    test("shows every screen whole, as ansilove's scaled the page's way, and as its text", async () => {
       const page = await openPhone(viewport);
       await expectInView(page, viewport);
-      assert.equal(await page.evaluate(() => qvxnfoPage.stats.scale), viewport.scale);
-      await expectMachineScreen(page, [], { scale: viewport.scale });
+      const fit = await page.evaluate(() => qvxnfoProbes.fit);
+      assert.deepEqual({ exact: fit.exact, width: fit.width }, viewport["8-dot"]);
+      await expectFilled(page, fit);
+      await expectMachineScreen(page, []);
       let before = await waits(page);
       await page.tap("#screen");
       await waitForWait(page, before);
-      await expectMachineScreen(page, [BIOS.Space], { scale: viewport.scale });
+      await expectMachineScreen(page, [BIOS.Space]);
       before = await waits(page);
       const [esc] = await page.$$(`xpath/.//button[text()="Esc"]`);
       await esc.tap();
       await waitForWait(page, before);
-      await expectMachineScreen(page, [BIOS.Space, BIOS.Escape], { scale: viewport.scale });
+      await expectMachineScreen(page, [BIOS.Space, BIOS.Escape]);
       // The offer to run again comes below the screen, and in view.
       assert.equal(await page.evaluate(() => {
         const box = document.getElementById("run-again").getBoundingClientRect();
@@ -114,6 +134,21 @@ for (const viewport of VIEWPORTS) {
     });
   });
 }
+
+describe("the 9-dot look at 4:3", () => {
+  for (const viewport of VIEWPORTS) {
+    test(`fills ${viewport.name} at 4:3, in view, as ansilove's 9-dot picture scaled the page's way`, async () => {
+      const page = await openPhone(viewport, "9-dot");
+      await expectInView(page, viewport);
+      const fit = await page.evaluate(() => qvxnfoProbes.fit);
+      assert.deepEqual({ exact: fit.exact, width: fit.width }, viewport["9-dot"]);
+      assert.ok(Math.abs(fit.height - (fit.width * 3) / 4) <= 1, `${fit.width} x ${fit.height} is 4:3`);
+      await expectFilled(page, fit);
+      await expectMachineScreen(page, []);
+      await page.close();
+    });
+  }
+});
 
 describe("the wheel and the finger", () => {
   const phone = VIEWPORTS[2];
@@ -181,7 +216,7 @@ describe("the wheel and the finger", () => {
     await waitForWait(page, 0);
     await swipe(page, 10, { steps: 3, msApart: 8, heldMs: 8 });
     await settle(page);
-    const lines = await page.evaluate(() => qvxnfoPage.stats.linesScrolled);
+    const lines = await page.evaluate(() => qvxnfoProbes.linesScrolled);
     assert.ok(lines > 10, `a fling of 10 rows' travel moved ${lines} lines`);
     await expectMachineScreen(page, [BIOS.Space, ...Array(lines).fill(BIOS.ArrowDown)], { pixels: false });
     // At the end of the document a fling queues nothing: the next Up is the next line up.
@@ -190,7 +225,7 @@ describe("the wheel and the finger", () => {
     await press(page, "PageDown");
     await swipe(page, 10, { steps: 3, msApart: 8, heldMs: 8 });
     await settle(page);
-    const more = (await page.evaluate(() => qvxnfoPage.stats.linesScrolled)) - lines;
+    const more = (await page.evaluate(() => qvxnfoProbes.linesScrolled)) - lines;
     await press(page, "ArrowUp");
     await settle(page);
     await expectMachineScreen(page, [...events, ...Array(more).fill(BIOS.ArrowDown), BIOS.ArrowUp], { pixels: false });
