@@ -4,7 +4,6 @@
 // frame, and the frame that showed the last key.
 import { BlinkClock } from "./blink_clock.js";
 import { Cursor } from "./cursor.js";
-import { composeFrame } from "./composed_frame.js";
 import { Screen } from "./screen.js";
 import { TextLayer } from "./text_layer.js";
 
@@ -39,8 +38,10 @@ export class Frames {
     this.pictures.at(-1).rows.push(Array.from(characters, (c) => this.codePage[c]).join(""));
   }
 
-  present(cells, row, column, start, end) {
-    const frame = composeFrame(cells, row, column, start, end);
+  // A frame as the host's core composed it: the blanks already spaces, the cursor's
+  // scan lines decided (a top of -1: none).
+  present(cells, row, column, top, bottom) {
+    const frame = { cells: Uint8Array.from(cells), cursor: top < 0 ? null : { row, column, top, bottom } };
     if (!this.screen) {
       this.screen = new Screen(this.canvas, this.glyphs, this.palette, this.clock, this.look, this.fit);
       // The first text is laid out once the first frame is painted: its fonts and

@@ -19,9 +19,10 @@ void web_add_picture(const char* name, int name_size, const char* description, i
 // A row of the picture added last: the character bytes it shows, by which the page
 // knows the picture on the screen.
 void web_add_picture_row(const std::uint8_t* characters, int size);
-// Shows the 80 x 25 cells (a character and an attribute byte each, row by row) and
-// the cursor: its cell and the scan lines it covers; bit 5 of `cursor_start` hides it.
-void web_present(const std::uint8_t* cells, int cursor_row, int cursor_column, int cursor_start, int cursor_end);
+// Shows a frame as the core composed it: the 80 x 25 cells (a character and an
+// attribute byte each, row by row, the blanks already spaces) and the cursor, its
+// cell and its top and bottom scan lines of the 16 (a top of -1: no cursor).
+void web_present(const std::uint8_t* cells, int cursor_row, int cursor_column, int cursor_top, int cursor_bottom);
 // Sounds the PC speaker's beep `count` times, for the console's BELs.
 void web_ring_bell(int count);
 // Returns once a key is waiting, or after `timeout_ms` (never when negative).

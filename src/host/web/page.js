@@ -81,7 +81,7 @@ loadProgram({
   setCodePage: (characters) => { frames.codePage = characters; },
   addPicture: (name, description) => frames.addPicture(name, description),
   addPictureRow: (characters) => frames.addPictureRow(characters),
-  present: (cells, row, column, start, end) => frames.present(cells, row, column, start, end),
+  present: (cells, row, column, top, bottom) => frames.present(cells, row, column, top, bottom),
   ringBell: (count) => bell.ring(count),
   waitForKey: (timeoutMs, wakeUp) => queue.waitForKey(timeoutMs, wakeUp),
   takeKey: () => queue.take(),

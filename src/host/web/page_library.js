@@ -21,8 +21,8 @@ mergeInto(LibraryManager.library, {
   web_add_picture_row: function (characters, size) {
     qvxnfoPage.addPictureRow(HEAPU8.slice(characters, characters + size));
   },
-  web_present: function (cells, cursorRow, cursorColumn, cursorStart, cursorEnd) {
-    qvxnfoPage.present(HEAPU8.subarray(cells, cells + 4000), cursorRow, cursorColumn, cursorStart, cursorEnd);
+  web_present: function (cells, cursorRow, cursorColumn, cursorTop, cursorBottom) {
+    qvxnfoPage.present(HEAPU8.subarray(cells, cells + 4000), cursorRow, cursorColumn, cursorTop, cursorBottom);
   },
   web_ring_bell: function (count) {
     qvxnfoPage.ringBell(count);

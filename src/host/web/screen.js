@@ -57,7 +57,7 @@ export class Screen {
     this.paint();
   }
 
-  // The composed frame's cells (composed_frame.js); draws what changed and paints it
+  // The cells of a frame the host composed; draws what changed and paints it
   // at once. Answers whether any cell changed.
   present(cells) {
     let changed = false;

@@ -39,9 +39,9 @@ void WebHost::Present() {
   if (!screen_) return;
   const std::optional<hosting::Frame> frame = gate_.Take(*screen_, hosting::WindowSize{}, /*with_notice=*/false);
   if (!frame) return;
-  const pc::Video& video = screen_->video();
-  web_present(&frame->cells[0].character, video.cursor().row, video.cursor().column, video.cursor_shape().start,
-              video.cursor_shape().end);
+  const std::optional<hosting::ShownCursor>& cursor = frame->cursor;
+  web_present(&frame->cells[0].character, cursor ? cursor->at.row : 0, cursor ? cursor->at.column : 0,
+              cursor ? cursor->top_line : -1, cursor ? cursor->bottom_line : -1);
   if (frame->bells > 0) web_ring_bell(frame->bells);
 }
 
