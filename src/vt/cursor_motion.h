@@ -10,6 +10,12 @@
 
 namespace vt {
 
+// The column of a cursor that a glyph in the window's last column left: autowrap is
+// off, yet terminals differ in where they keep it (most in that column, some past
+// the edge, where they drop what comes next), so only a carriage return or an
+// absolute move starts from it.
+inline constexpr int kPastEdge = -1;
+
 // The shortest sequence from `from` (nullopt: where the cursor is is not known) to
 // `to`; empty when they are the same.
 std::string CursorMove(std::optional<pc::Position> from, pc::Position to);

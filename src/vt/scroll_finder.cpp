@@ -28,8 +28,6 @@ constexpr int kErasedRunCost = 6;
 constexpr int kShiftsVotedFor = 3;
 
 int At(int row, int column) { return row * kColumns + column; }
-bool IsBlankLook(Look look) { return (look >> 8) == ' '; }
-Look BlankLook(int background) { return LookOf({' ', static_cast<std::uint8_t>(background << 4)}); }
 
 // Four 16-bit looks fill a 64-bit group, and each group is mixed on its own (times
 // 2^64 divided by the golden ratio, an odd number whose bits look random, then the

@@ -34,13 +34,32 @@ def colours(attribute, truecolour):
     return STANDARD[fg], STANDARD[bg] + 10, blink
 
 
-def looks_alike(cell, glyph, attribute, truecolour):
-    """Whether a person sees the machine's cell in the terminal's: a blank shows only
-    its background, so its foreground and blinking are the terminal's to keep."""
-    fg, bg, blink = colours(attribute, truecolour)
+def one_colour(fg, bg):
+    """Whether a rendition's two colours are one (SGR 30-37 and 40-47 name the same
+    eight; 24-bit colours are equal)."""
+    return bg == fg + 10 if isinstance(fg, int) and 30 <= fg <= 37 else fg == bg
+
+
+def shown_parts(glyph, fg, bg, blink):
+    """What a person sees of a cell's rendition: a blank shows only its background, a
+    steady full block only its foreground, and blinking shows only where the two
+    colours differ; the parts that do not show are None."""
     if glyph == " ":
-        return cell.glyph == " " and cell.bg == bg
-    return (cell.glyph, cell.fg, cell.bg, cell.blink) == (glyph, fg, bg, blink)
+        return None, bg, None
+    blink = blink and not one_colour(fg, bg)
+    return fg, bg if glyph != "\u2588" or blink else None, blink
+
+
+def background_shows(glyph, attribute):
+    """Whether the machine's cell shows its background: all but a steady full block."""
+    return glyph != "\u2588" or bool(attribute & 0x80)
+
+
+def looks_alike(cell, glyph, attribute, truecolour):
+    """Whether a person sees the machine's cell in the terminal's: only the parts of
+    the rendition that show there count."""
+    return cell.glyph == glyph and shown_parts(cell.glyph, cell.fg, cell.bg, cell.blink) == shown_parts(
+        glyph, *colours(attribute, truecolour))
 
 
 def mismatch(cells, glyphs, attributes, truecolour, rows, columns):
