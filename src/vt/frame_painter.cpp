@@ -37,7 +37,8 @@ class Painting {
   Painting(const Cells& wanted, const Looks& looks, const PaintArea& area, const TerminalView& view)
       : wanted_(wanted), looks_(looks), area_(area), view_(view) {}
 
-  void PenByPen();
+  // False where one pen would draw every cell: that is row by row, its pen chosen first.
+  bool PenByPen();
   void RowByRow();
 
   const TerminalView& view() const { return view_; }
@@ -180,7 +181,7 @@ void Painting::RowByRow() {
 // each draws enough; each cell belongs to the first that can draw it, and the cells
 // no pen took are drawn row by row after the sweeps. A sweep may write anything over
 // the cells of later ones, which lets a repeat run on through them.
-void Painting::PenByPen() {
+bool Painting::PenByPen() {
   std::array<int, kNeedKeys> counts{};
   for (int row = 0; row < area_.rows; ++row)
     for (int column = 0; column < area_.columns; ++column)
@@ -208,6 +209,7 @@ void Painting::PenByPen() {
     for (std::size_t i = 0; i < keys.size(); ++i)
       if (Meets(static_cast<std::uint8_t>(best), NeedOfKey(keys[i]))) covered[i] = true;
   }
+  if (pens.empty() || (pens.size() == 1 && std::find(covered.begin(), covered.end(), false) == covered.end())) return false;
   std::array<std::uint8_t, kMostSweeps> parts{};  // what the cells of each sweep need of its pen
   for (int at = 0; at < kCells; ++at) {
     if (!Needed(at)) continue;
@@ -222,6 +224,7 @@ void Painting::PenByPen() {
     for (int row = 0; row < area_.rows; ++row) Sweep(row);
   }
   RowByRow();
+  return true;
 }
 
 }  // namespace
@@ -235,8 +238,7 @@ void PaintCells(const Cells& wanted, const Looks& looks, const PaintArea& area, 
   rows.RowByRow();
   if (needed >= kCellsWorthSweeps) {
     Painting pens(wanted, looks, area, view);
-    pens.PenByPen();
-    if (pens.bytes().size() < rows.bytes().size()) {
+    if (pens.PenByPen() && pens.bytes().size() < rows.bytes().size()) {
       out += pens.bytes();
       view = pens.view();
       return;

@@ -51,24 +51,24 @@ void Presenter::Want(const hosting::Frame& frame) {
 
 // Under xterm's background colour erase, a cell that is erased or scrolled in is a
 // blank in the pen's background; in the terminal's own colours it matches no cell.
-Look Presenter::Blank() const {
-  const std::optional<int> background = view_.pen.background();
+Look Presenter::Blank(const TerminalView& view) const {
+  const std::optional<int> background = view.pen.background();
   return background && background_erase_ ? BlankLook(*background) : TerminalView::kUnknown;
 }
 
 // Before the terminal erases rows top..bottom, the pen takes the background most of
 // their blanks want, so that those need no drawing.
-void Presenter::PrepareBlanks(int top, int bottom, std::string& out) {
+void Presenter::PrepareBlanks(int top, int bottom, TerminalPen& pen, std::string& out) const {
   constexpr int kBlanksWorthAPen = 8;
   const auto [most, count] = CommonestBlank(wanted_looks_, top, bottom, visible_columns());
   if (count < kBlanksWorthAPen) return;
-  view_.pen.Select(PenNeed{static_cast<std::uint8_t>(most << 4), kBackgroundPart}, out);
+  pen.Select(PenNeed{static_cast<std::uint8_t>(most << 4), kBackgroundPart}, out);
 }
 
 void Presenter::Acquire(std::string& out) {
   view_.pen.Forget();
   // A window larger than the screen keeps its own colour around the screen.
-  if (fits_screen()) PrepareBlanks(0, visible_rows() - 1, out);
+  if (fits_screen()) PrepareBlanks(0, visible_rows() - 1, view_.pen, out);
   if (!view_.pen.background()) view_.pen.Reset(out);
   out += kAutowrapOff;
   // Line feeds on the bottom row push everything shown so far into the scrollback.
@@ -76,7 +76,7 @@ void Presenter::Acquire(std::string& out) {
   out.append(static_cast<std::size_t>(size_.rows), '\n');
   view_.cursor = pc::Position{size_.rows - 1, 0};
   cursor_shown_.reset();
-  view_.shown.fill(Blank());
+  view_.shown.fill(Blank(view_));
   acquired_ = true;
   clear_pending_ = false;
 }
@@ -86,41 +86,60 @@ void Presenter::Acquire(std::string& out) {
 // the first move is absolute, and every other cell is drawn.
 void Presenter::ClearWindow(std::string& out) {
   view_.pen.Forget();
-  if (fits_screen()) PrepareBlanks(0, visible_rows() - 1, out);
+  if (fits_screen()) PrepareBlanks(0, visible_rows() - 1, view_.pen, out);
   // The window around the screen takes the terminal's own background.
   if (!fits_screen() || !view_.pen.background()) view_.pen.Reset(out);
   out += "\x1b[2J";
-  view_.shown.fill(Blank());
+  view_.shown.fill(Blank(view_));
   view_.cursor.reset();
   cursor_shown_.reset();
   clear_pending_ = false;
 }
 
-std::optional<Scroll> Presenter::FindScroll() const {
-  return vt::FindScroll(wanted_looks_, view_.shown, visible_rows() - (notice_ ? 1 : 0), visible_columns());
-}
-
-void Presenter::ApplyScroll(const Scroll& scroll, std::string& out) {
+void Presenter::ApplyScroll(const Scroll& scroll, TerminalView& view, std::string& out) const {
   const int lines = scroll.shift > 0 ? scroll.shift : -scroll.shift;
   const int first_new = scroll.shift > 0 ? scroll.bottom - lines + 1 : scroll.top;
   if (size_.columns > pc::Video::kColumns) {
-    view_.pen.Reset(out);  // the rows scroll right of the screen too: there they keep the terminal's colour
+    view.pen.Reset(out);  // the rows scroll right of the screen too: there they keep the terminal's colour
   } else {
-    PrepareBlanks(first_new, first_new + lines - 1, out);
+    PrepareBlanks(first_new, first_new + lines - 1, view.pen, out);
   }
   out += "\x1b[" + std::to_string(scroll.top + 1) + ";" + std::to_string(scroll.bottom + 1) + "r";
   out += Csi(lines, scroll.shift > 0 ? 'S' : 'T');
   out += "\x1b[r";  // the whole window again, and the cursor home
-  view_.cursor = pc::Position{0, 0};
-  Looks moved = view_.shown;
-  const Look blank = Blank();
+  view.cursor = pc::Position{0, 0};
+  Looks moved = view.shown;
+  const Look blank = Blank(view);
   for (int row = scroll.top; row <= scroll.bottom; ++row) {
     const int from = row + scroll.shift;
     const bool kept = from >= scroll.top && from <= scroll.bottom;
     for (int column = 0; column < pc::Video::kColumns; ++column)
-      moved[At(row, column)] = kept ? view_.shown[At(from, column)] : blank;
+      moved[At(row, column)] = kept ? view.shown[At(from, column)] : blank;
   }
-  view_.shown = moved;
+  view.shown = moved;
+}
+
+// Each scroll that may make the frame shorter is drawn on a copy of what the terminal
+// shows, and the shortest drawing is sent: the scroll finder's estimates know nothing
+// of repeats, erases and cells written again on the way.
+void Presenter::DrawCells(std::string& out) {
+  const PaintArea area{visible_rows(), visible_columns(), size_.columns, background_erase_, repeat_};
+  const std::vector<std::optional<Scroll>> scrolls =
+      background_erase_ ? ScrollsWorthDrawing(wanted_looks_, view_.shown, visible_rows() - (notice_ ? 1 : 0), visible_columns())
+                        : std::vector<std::optional<Scroll>>{std::nullopt};
+  std::optional<std::string> shortest;
+  TerminalView drawn = view_;
+  for (const std::optional<Scroll>& scroll : scrolls) {
+    TerminalView view = view_;
+    std::string bytes;
+    if (scroll) ApplyScroll(*scroll, view, bytes);
+    PaintCells(wanted_, wanted_looks_, area, view, bytes);
+    if (shortest && bytes.size() >= shortest->size()) continue;
+    shortest = std::move(bytes);
+    drawn = view;
+  }
+  out += *shortest;
+  view_ = drawn;
 }
 
 void Presenter::ShowCursor(bool shown, std::string& out) {
@@ -141,10 +160,7 @@ void Presenter::Compose(const hosting::Frame& frame, std::string& out) {
   Want(frame);
   if (!acquired_) Acquire(out);
   if (clear_pending_) ClearWindow(out);
-  if (background_erase_)
-    if (const auto scroll = FindScroll()) ApplyScroll(*scroll, out);
-  const PaintArea area{visible_rows(), visible_columns(), size_.columns, background_erase_, repeat_};
-  PaintCells(wanted_, wanted_looks_, area, view_, out);
+  DrawCells(out);
   PlaceCursor(out);
 }
 

@@ -77,14 +77,13 @@ class Presenter {
   int visible_columns() const;
   bool fits_screen() const;
   void Want(const hosting::Frame& frame);
-  Look Blank() const;
-  void PrepareBlanks(int top, int bottom, std::string& out);
+  Look Blank(const TerminalView& view) const;
+  void PrepareBlanks(int top, int bottom, TerminalPen& pen, std::string& out) const;
   void Acquire(std::string& out);
   void ClearWindow(std::string& out);
-  // The scroll that makes the next frame cheaper to draw, the notice's row kept in
-  // place; nullopt: drawing in place is.
-  std::optional<Scroll> FindScroll() const;
-  void ApplyScroll(const Scroll& scroll, std::string& out);
+  // Scrolls rows of `view` (the notice's row kept in place) and draws the cells.
+  void ApplyScroll(const Scroll& scroll, TerminalView& view, std::string& out) const;
+  void DrawCells(std::string& out);
   void PlaceCursor(std::string& out);
   void ShowCursor(bool shown, std::string& out);
   void Compose(const hosting::Frame& frame, std::string& out);

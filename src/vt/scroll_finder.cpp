@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace vt {
 
@@ -26,6 +27,10 @@ constexpr int kErasedRunCost = 6;
 // at once put their votes elsewhere, and three tries catch them, each a count of
 // the changed rows' cost.
 constexpr int kShiftsVotedFor = 3;
+// Estimates are rough beside a drawing's bytes: the scrolls within this factor of the
+// cheapest, and no more than so many, are worth drawing to see which is shortest.
+constexpr double kNearEnough = 1.5;
+constexpr std::size_t kScrollsDrawn = 3;
 
 int At(int row, int column) { return row * kColumns + column; }
 
@@ -134,24 +139,6 @@ CandidateShifts ShiftsWorthTrying(const Scroll& changed, const RowHashes& hashes
   return shifts;
 }
 
-// A scroll of the changed rows and what is left to draw after it.
-struct CostedScroll {
-  Scroll scroll;
-  int cost = 0;
-};
-
-// Of the shifts worth trying, the one that leaves the least to draw.
-CostedScroll CheapestShift(const Grids& grids, const Scroll& changed, const RowHashes& hashes) {
-  const int blank_background = CommonestBlank(grids.wanted, changed.top, changed.bottom, grids.columns).background;
-  CostedScroll best{changed, std::numeric_limits<int>::max()};
-  for (const int shift : ShiftsWorthTrying(changed, hashes)) {
-    const Scroll scroll{changed.top, changed.bottom, shift};
-    const int cost = ShiftedCost(grids, scroll, hashes, blank_background, best.cost);
-    if (cost < best.cost) best = {scroll, cost};
-  }
-  return best;
-}
-
 }  // namespace
 
 CommonBlank CommonestBlank(const Looks& looks, int top, int bottom, int columns) {
@@ -163,20 +150,36 @@ CommonBlank CommonestBlank(const Looks& looks, int top, int bottom, int columns)
   return {static_cast<int>(most - counts.begin()), *most};
 }
 
-// The cheapest of the shifts worth trying, when it beats drawing the changed rows
-// in place by more than the scroll costs: a document scrolled by a line costs one
-// row, not all of them.
-std::optional<Scroll> FindScroll(const Looks& wanted, const Looks& shown, int rows, int columns) {
+// Each shift worth trying and drawing in place, at what is left to draw after it
+// and the scroll itself; where in place costs no more than a scroll, it comes first.
+std::vector<std::optional<Scroll>> ScrollsWorthDrawing(const Looks& wanted, const Looks& shown, int rows, int columns) {
   const Grids grids{wanted, shown, rows, columns};
   const std::optional<Scroll> changed = ChangedRows(grids);
   // A scrolling region spans two rows at least: a terminal ignores a narrower one
   // and would scroll whatever region it had.
-  if (!changed || changed->top == changed->bottom) return std::nullopt;
+  if (!changed || changed->top == changed->bottom) return {std::nullopt};
   const RowHashes hashes = HashRows(grids, *changed);
-  const CostedScroll best = CheapestShift(grids, *changed, hashes);
-  const int in_place = ShiftedCost(grids, *changed, hashes, 0, best.cost + kScrollCost + 1);
-  if (in_place > best.cost + kScrollCost) return best.scroll;
-  return std::nullopt;
+  const int blank_background = CommonestBlank(grids.wanted, changed->top, changed->bottom, grids.columns).background;
+  constexpr int kNoLimit = std::numeric_limits<int>::max();
+  std::vector<std::pair<int, std::optional<Scroll>>> costed{
+      {ShiftedCost(grids, *changed, hashes, 0, kNoLimit), std::nullopt}};
+  for (const int shift : ShiftsWorthTrying(*changed, hashes)) {
+    const Scroll scroll{changed->top, changed->bottom, shift};
+    if (std::any_of(costed.begin(), costed.end(), [&](const auto& tried) { return tried.second == scroll; })) continue;
+    costed.emplace_back(ShiftedCost(grids, scroll, hashes, blank_background, kNoLimit) + kScrollCost, scroll);
+  }
+  std::stable_sort(costed.begin(), costed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::optional<Scroll>> worth;
+  for (const auto& [cost, scroll] : costed)
+    if (worth.size() < kScrollsDrawn && cost <= costed.front().first * kNearEnough) worth.push_back(scroll);
+  return worth;
+}
+
+// The cheapest of the shifts worth trying, when it beats drawing the changed rows
+// in place by more than the scroll costs: a document scrolled by a line costs one
+// row, not all of them.
+std::optional<Scroll> FindScroll(const Looks& wanted, const Looks& shown, int rows, int columns) {
+  return ScrollsWorthDrawing(wanted, shown, rows, columns).front();
 }
 
 }  // namespace vt

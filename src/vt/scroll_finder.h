@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "pc/video.h"
 #include "vt/cell_look.h"
@@ -39,5 +40,9 @@ CommonBlank CommonestBlank(const Looks& looks, int top, int bottom, int columns)
 // there): those match nothing. A region spans two rows at least, since a terminal
 // ignores one of a single row.
 std::optional<Scroll> FindScroll(const Looks& wanted, const Looks& shown, int rows, int columns);
+// The scrolls whose estimated cost comes near the cheapest, cheapest first, nullopt
+// standing for drawing in place: a caller that can draw each and count the bytes
+// keeps the shortest. The first is FindScroll's.
+std::vector<std::optional<Scroll>> ScrollsWorthDrawing(const Looks& wanted, const Looks& shown, int rows, int columns);
 
 }  // namespace vt
