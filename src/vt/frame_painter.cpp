@@ -13,12 +13,12 @@ namespace {
 
 constexpr int kColumns = pc::Video::kColumns;
 constexpr int kCells = kColumns * pc::Video::kRows;
-// Fewer cells than about two rows are drawn row by row: sweeps of their own pens
-// would cost a move for nearly every cell.
-constexpr int kCellsWorthSweeps = 160;
-// A pen is given a sweep only for this many cells: fewer, and the moves to reach them
-// cost what a change of pen there would.
-constexpr int kCellsWorthASweep = 12;
+// Sweeps are tried, beside row by row, for a frame of this many cells to draw: a few
+// scattered cells of two colours already cost less drawn colour by colour.
+constexpr int kCellsWorthSweeps = 4;
+// A pen is given a sweep of its own where it draws two cells at least; one alone is
+// drawn with the rest, row by row.
+constexpr int kCellsWorthASweep = 2;
 constexpr std::size_t kMostSweeps = 8;
 constexpr std::uint8_t kLastSweep = 0xFF;  // row by row: every cell still to draw is due
 
@@ -28,7 +28,6 @@ std::string_view Glyph(std::uint8_t character) { return hosting::kUtf8Glyphs[cha
 // Needs as a small number: the attribute's bits, and the parts above them.
 constexpr int kNeedKeys = 256 * 8;
 int KeyOf(PenNeed need) { return need.attribute | need.parts << 8; }
-PenNeed NeedOfKey(int key) { return {static_cast<std::uint8_t>(key & 0xFF), static_cast<std::uint8_t>(key >> 8)}; }
 
 // One way of drawing the frame, on a copy of what the terminal is known to show, so
 // that two ways can be tried and the shorter kept.
@@ -182,23 +181,22 @@ void Painting::RowByRow() {
 // no pen took are drawn row by row after the sweeps. A sweep may write anything over
 // the cells of later ones, which lets a repeat run on through them.
 bool Painting::PenByPen() {
-  std::array<int, kNeedKeys> counts{};
+  // By need: the cells still to draw that no pen chosen so far draws. A pen draws the
+  // needs whose attribute is its own with the parts they leave free cleared.
+  std::array<int, kNeedKeys> uncovered{};
   for (int row = 0; row < area_.rows; ++row)
     for (int column = 0; column < area_.columns; ++column)
-      if (const int at = At(row, column); Needed(at)) ++counts[static_cast<std::size_t>(KeyOf(NeedOf(wanted_[at])))];
-  std::vector<int> keys;
-  for (int key = 0; key < kNeedKeys; ++key)
-    if (counts[static_cast<std::size_t>(key)] > 0) keys.push_back(key);
+      if (const int at = At(row, column); Needed(at)) ++uncovered[static_cast<std::size_t>(KeyOf(NeedOf(wanted_[at])))];
+  const auto met = [](int attribute, std::uint8_t parts) {
+    return static_cast<std::size_t>(KeyOf({static_cast<std::uint8_t>(attribute & AttributeBits(parts)), parts}));
+  };
   std::vector<std::uint8_t> pens;
-  std::vector<bool> covered(keys.size());
   while (pens.size() < kMostSweeps) {
     int best = 0;
     int best_cells = 0;
     for (int attribute = 0; attribute < 256; ++attribute) {
       int cells = 0;
-      for (std::size_t i = 0; i < keys.size(); ++i)
-        if (!covered[i] && Meets(static_cast<std::uint8_t>(attribute), NeedOfKey(keys[i])))
-          cells += counts[static_cast<std::size_t>(keys[i])];
+      for (std::uint8_t parts = 1; parts <= kEveryPart; ++parts) cells += uncovered[met(attribute, parts)];
       if (cells > best_cells) {
         best = attribute;
         best_cells = cells;
@@ -206,10 +204,10 @@ bool Painting::PenByPen() {
     }
     if (best_cells < kCellsWorthASweep) break;
     pens.push_back(static_cast<std::uint8_t>(best));
-    for (std::size_t i = 0; i < keys.size(); ++i)
-      if (Meets(static_cast<std::uint8_t>(best), NeedOfKey(keys[i]))) covered[i] = true;
+    for (std::uint8_t parts = 1; parts <= kEveryPart; ++parts) uncovered[met(best, parts)] = 0;
   }
-  if (pens.empty() || (pens.size() == 1 && std::find(covered.begin(), covered.end(), false) == covered.end())) return false;
+  const bool all_covered = std::all_of(uncovered.begin(), uncovered.end(), [](int cells) { return cells == 0; });
+  if (pens.empty() || (pens.size() == 1 && all_covered)) return false;
   std::array<std::uint8_t, kMostSweeps> parts{};  // what the cells of each sweep need of its pen
   for (int at = 0; at < kCells; ++at) {
     if (!Needed(at)) continue;

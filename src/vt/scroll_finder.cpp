@@ -22,11 +22,6 @@ constexpr int kScrollCost = 12;
 // erase however long it is: between the erase that ends a row (3 bytes, "\x1b[K")
 // and one within it with the move past it (8 to 10, "\x1b[30X\x1b[30C").
 constexpr int kErasedRunCost = 6;
-// The shifts most rows vote for that are tried. A scroll of one block of text wins
-// the vote by far; rows that repeat (blank lines, rules) and a second region moved
-// at once put their votes elsewhere, and three tries catch them, each a count of
-// the changed rows' cost.
-constexpr int kShiftsVotedFor = 3;
 // Estimates are rough beside a drawing's bytes: the scrolls within this factor of the
 // cheapest, and no more than so many, are worth drawing to see which is shortest.
 constexpr double kNearEnough = 1.5;
@@ -120,22 +115,19 @@ int ShiftedCost(const Grids& grids, const Scroll& scroll, const RowHashes& hashe
   return cost;
 }
 
-// The shifts that bring the most rows the terminal shows to where they are wanted,
-// most first, and the shift by all the changed rows, which erases them.
-using CandidateShifts = std::array<int, kShiftsVotedFor + 1>;
-CandidateShifts ShiftsWorthTrying(const Scroll& changed, const RowHashes& hashes) {
+// Every shift of the changed rows, those that bring the most rows the terminal shows
+// to where they are wanted first, so that the best is as a rule found early: a scroll
+// of one block of text wins the vote by far. A shift by all of them erases them.
+std::vector<int> ShiftsWorthTrying(const Scroll& changed, const RowHashes& hashes) {
   std::array<int, 2 * kRows + 1> votes{};  // by shift + kRows: rows it would bring where they are wanted
   for (int row = changed.top; row <= changed.bottom; ++row)
     for (int from = changed.top; from <= changed.bottom; ++from)
       if (from != row && hashes.wanted[row] == hashes.shown[from]) ++votes[from - row + kRows];
-  CandidateShifts shifts;
-  shifts.fill(changed.bottom - changed.top + 1);  // erasing every changed row is always a candidate
-  for (int tried = 0; tried < kShiftsVotedFor; ++tried) {
-    const auto most = std::max_element(votes.begin(), votes.end());
-    if (*most == 0) break;
-    shifts[tried] = static_cast<int>(most - votes.begin()) - kRows;
-    *most = 0;
-  }
+  const int height = changed.bottom - changed.top + 1;
+  std::vector<int> shifts;
+  for (int shift = 1 - height; shift <= height; ++shift)
+    if (shift != 0) shifts.push_back(shift);
+  std::stable_sort(shifts.begin(), shifts.end(), [&](int a, int b) { return votes[a + kRows] > votes[b + kRows]; });
   return shifts;
 }
 
@@ -163,10 +155,15 @@ std::vector<std::optional<Scroll>> ScrollsWorthDrawing(const Looks& wanted, cons
   constexpr int kNoLimit = std::numeric_limits<int>::max();
   std::vector<std::pair<int, std::optional<Scroll>>> costed{
       {ShiftedCost(grids, *changed, hashes, 0, kNoLimit), std::nullopt}};
+  int cheapest = costed.front().first;
   for (const int shift : ShiftsWorthTrying(*changed, hashes)) {
+    const int limit = static_cast<int>(cheapest * kNearEnough) - kScrollCost + 1;
+    if (limit <= 0) break;
     const Scroll scroll{changed->top, changed->bottom, shift};
-    if (std::any_of(costed.begin(), costed.end(), [&](const auto& tried) { return tried.second == scroll; })) continue;
-    costed.emplace_back(ShiftedCost(grids, scroll, hashes, blank_background, kNoLimit) + kScrollCost, scroll);
+    const int cost = ShiftedCost(grids, scroll, hashes, blank_background, limit) + kScrollCost;
+    if (cost >= limit + kScrollCost) continue;
+    costed.emplace_back(cost, scroll);
+    cheapest = std::min(cheapest, cost);
   }
   std::stable_sort(costed.begin(), costed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::optional<Scroll>> worth;
