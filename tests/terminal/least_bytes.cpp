@@ -4,7 +4,9 @@
 #include <array>
 #include <limits>
 #include <numeric>
+#include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "hosting/glyphs.h"
@@ -34,10 +36,21 @@ constexpr int kCellsForASweep = 4;
 constexpr std::size_t kMostSweeps = 10;
 constexpr std::size_t kOrderedPens = 5;
 constexpr std::uint8_t kRest = 0xFF;  // the stage that draws every cell still to draw
+// Of the starts, the ones whose bytes and cells left to draw are fewest are drawn.
+constexpr std::size_t kStartsDrawn = 6;
 
 std::string_view Glyph(std::uint8_t character) { return hosting::kUtf8Glyphs[character].view(); }
 int GlyphBytes(std::uint8_t character) { return static_cast<int>(Glyph(character).size()); }
 int Bytes(const std::string& text) { return static_cast<int>(text.size()); }
+// The length of CSI `count` and a final byte, for every count a row can need.
+int CsiBytes(int count) {
+  static const std::array<int, kColumns + 1> bytes = [] {
+    std::array<int, kColumns + 1> table{};
+    for (int n = 1; n <= kColumns; ++n) table[static_cast<std::size_t>(n)] = Bytes(vt::Csi(n, 'X'));
+    return table;
+  }();
+  return bytes[static_cast<std::size_t>(count)];
+}
 
 pc::Position CursorOfNode(int node) {
   const int column = node % kRowNodes;
@@ -47,8 +60,9 @@ int NodeOfCell(int at) { return at / kColumns * kRowNodes + at % kColumns; }
 // The first cell a node has not dealt with yet.
 int CellOfNode(int node) { return node / kRowNodes * kColumns + std::min(node % kRowNodes, kColumns); }
 
-// The pens the search considers: every colour some cell asks for, and the pen it
-// starts with. A state is an index into them; the last one is a pen not known.
+// The pens the search considers: every colour some cell asks for (a scroll may
+// leave any cell to draw), and the pen it starts with. A state is an index into them;
+// the last one is a pen not known.
 class Pens {
  public:
   Pens(hosting::ColourMode mode, const vt::Cells& cells, const std::optional<KnownPen>& start) : mode_(mode) {
@@ -96,13 +110,9 @@ class Pens {
     return true;
   }
   int Background(int state) const { return state == unknown_ ? -1 : PenOf(state).background; }
-  // The state with the parts in `parts` (a mask) taken from `to`, the rest from `from`.
-  int Mixed(int from, int to, std::uint8_t parts) const {
-    const KnownPen a = PenOf(from);
-    const KnownPen b = PenOf(to);
-    return *StateOf({parts & vt::kForegroundPart ? b.foreground : a.foreground,
-                     parts & vt::kBackgroundPart ? b.background : a.background, parts & vt::kBlinkPart ? b.blink : a.blink});
-  }
+  // The state with the parts in `parts` (a mask) taken from state 0, the rest from
+  // `state`: one state stands for all that differ only there.
+  int Class(int state, std::uint8_t parts) const { return class_[static_cast<std::size_t>(state * 8 + parts)]; }
   // What changing the parts `parts` to those of `to` costs, from any pen whose parts
   // there differ; from a pen not known, what setting every part of `to` costs.
   int ChangeCost(std::uint8_t parts, int to) const { return change_cost_[static_cast<std::size_t>(to * 8 + parts)]; }
@@ -127,6 +137,15 @@ class Pens {
     pen.Select(need, out);
     return out;
   }
+  // A pen of the core's in the state.
+  vt::TerminalPen PenIn(int state) const {
+    vt::TerminalPen pen(mode_);
+    if (state == unknown_) return pen;
+    std::string ignored;
+    pen.Reset(ignored);
+    pen.Select(NeedTo(state, unknown_), ignored);
+    return pen;
+  }
 
  private:
   // The need that sets the parts of `to` that differ from `from` (every known part
@@ -142,15 +161,16 @@ class Pens {
                                       vt::AttributeBits(parts)),
             parts};
   }
-  vt::TerminalPen PenIn(int state) const {
-    vt::TerminalPen pen(mode_);
-    if (state == unknown_) return pen;
-    std::string ignored;
-    pen.Reset(ignored);
-    pen.Select(NeedTo(state, unknown_), ignored);
-    return pen;
-  }
   void BuildCosts() {
+    class_.resize(static_cast<std::size_t>(unknown_ * 8));
+    for (int state = 0; state < unknown_; ++state)
+      for (std::uint8_t parts = 0; parts < 8; ++parts) {
+        const KnownPen a = PenOf(state);
+        const KnownPen b = PenOf(0);
+        class_[static_cast<std::size_t>(state * 8 + parts)] =
+            *StateOf({parts & vt::kForegroundPart ? b.foreground : a.foreground,
+                      parts & vt::kBackgroundPart ? b.background : a.background, parts & vt::kBlinkPart ? b.blink : a.blink});
+      }
     change_cost_.assign(static_cast<std::size_t>(unknown_ * 8), kInfinity);
     from_unknown_.assign(static_cast<std::size_t>(unknown_), kInfinity);
     for (int to = 0; to < unknown_; ++to) {
@@ -185,6 +205,7 @@ class Pens {
   int unknown_ = 0;
   int start_ = 0;
   std::vector<int> change_cost_;   // by state * 8 + parts
+  std::vector<int> class_;         // by state * 8 + parts
   std::vector<int> from_unknown_;  // by state
 };
 
@@ -234,9 +255,15 @@ class Stage {
   std::optional<pc::Position> CursorAt(int node) const {
     return node == kStartNode ? start_cursor_ : std::optional<pc::Position>(CursorOfNode(node));
   }
+  struct Jump {
+    int node = 0;  // kEnd: the stage is over
+    int cost = 0;
+  };
+  static constexpr int kEnd = -1;
   void Relax(int node, int state, int cost, Step step);
-  void JumpsFrom(int state, int cost, int first, Step step);
-  void Transitions(int node, int state);
+  const std::vector<Jump>& JumpsFrom(int from_node, int first);
+  void Follow(const std::vector<Jump>& jumps, int state, int cost, Step step);
+  void Transitions(int node);
   void ChangePens(int node);
   void Replay(Progress& progress) const;
   void Mark(int from, int count, Progress& progress) const;
@@ -252,66 +279,99 @@ class Stage {
   std::array<int, kCells + 1> next_due_{};  // the first due cell at or after each; kCells: none
   std::vector<int> ids_;                    // the pen states this stage may draw in
   std::optional<pc::Position> start_cursor_;
-  std::vector<int> cost_;
-  std::vector<Step> step_;
-  std::vector<bool> reached_;
+  // What each node and state has cost so far and how it was reached: kept from stage
+  // to stage, a node's part set anew when a stage first reaches it.
+  struct Paths {
+    std::vector<int> cost;
+    std::vector<Step> step;
+    std::vector<int> reached_in;  // by node: the stage that reached it last
+    int stage = 0;
+  };
+  static Paths& SharedPaths() {
+    thread_local Paths paths;
+    return paths;
+  }
+  bool Reached(int node) const { return paths_.reached_in[static_cast<std::size_t>(node)] == paths_.stage; }
+
+  Paths& paths_ = SharedPaths();
+  std::unordered_map<int, std::vector<Jump>> jumps_;  // by from_node * (kCells + 1) + first
   End end_;
 };
 
 void Stage::Relax(int node, int state, int cost, Step step) {
-  if (node == kStartNode || cost >= cost_[Slot(node, state)]) return;
-  cost_[Slot(node, state)] = cost;
-  step_[Slot(node, state)] = step;
-  reached_[static_cast<std::size_t>(node)] = true;
+  if (node == kStartNode) return;
+  if (!Reached(node)) {
+    std::fill_n(paths_.cost.begin() + static_cast<std::ptrdiff_t>(Slot(node, 0)), ids_.size(), kInfinity);
+    paths_.reached_in[static_cast<std::size_t>(node)] = paths_.stage;
+  }
+  if (cost >= paths_.cost[Slot(node, state)]) return;
+  paths_.cost[Slot(node, state)] = cost;
+  paths_.step[Slot(node, state)] = step;
 }
 
-// Jumps from where `step` leaves the cursor to the next cell due at or after cell
-// `first`, or to a few cells short of it to write them again on the way; the end
-// where none is due any more.
-void Stage::JumpsFrom(int state, int cost, int first, Step step) {
-  const std::optional<pc::Position> from = CursorAt(step.node);
+// The jumps from a cursor at `from_node` to the next cell due at or after cell
+// `first`, or to a few cells short of it to write them again on the way, with what
+// each move costs; where none is due any more, the end, at what the last move costs.
+const std::vector<Stage::Jump>& Stage::JumpsFrom(int from_node, int first) {
+  const auto [found, added] = jumps_.try_emplace(from_node * (kCells + 1) + first);
+  std::vector<Jump>& jumps = found->second;
+  if (!added) return jumps;
+  const std::optional<pc::Position> from = CursorAt(from_node);
   const int due = next_due_[static_cast<std::size_t>(first)];
   if (due == kCells) {
-    const int total = cost + (end_cursor_ ? Bytes(vt::CursorMove(from, *end_cursor_)) : 0);
-    if (total < end_.cost) end_ = {total, step.node, state, step.kind == Kind::kJump ? Kind::kNone : step.kind, step.count};
-    return;
+    jumps.push_back({kEnd, end_cursor_ ? Bytes(vt::CursorMove(from, *end_cursor_)) : 0});
+    return jumps;
   }
   const int row_start = due / kColumns * kColumns;
   for (int target = std::max({first, row_start, due - kShortOfNext}); target <= due; ++target) {
     const pc::Position to{target / kColumns, target % kColumns};
-    if (from == to) continue;
-    Relax(NodeOfCell(target), state, cost + Bytes(vt::CursorMove(from, to)), step);
+    if (from != to) jumps.push_back({NodeOfCell(target), Bytes(vt::CursorMove(from, to))});
+  }
+  return jumps;
+}
+
+void Stage::Follow(const std::vector<Jump>& jumps, int state, int cost, Step step) {
+  for (const Jump& jump : jumps) {
+    if (jump.node != kEnd) {
+      Relax(jump.node, state, cost + jump.cost, step);
+    } else if (cost + jump.cost < end_.cost) {
+      end_ = {cost + jump.cost, step.node, state, step.kind == Kind::kJump ? Kind::kNone : step.kind, step.count};
+    }
   }
 }
 
-void Stage::Transitions(int node, int state) {
-  const int cost = cost_[Slot(node, state)];
-  if (cost >= kInfinity) return;
+void Stage::Transitions(int node) {
   const int cell = CellOfNode(node);
-  JumpsFrom(state, cost, cell, {node, state, Kind::kJump, 0});
-  if (node % kRowNodes == kColumns) return;  // past the row's end
-  const std::uint8_t character = wanted_[static_cast<std::size_t>(cell)].character;
+  const std::vector<Jump>& jumps = JumpsFrom(node, cell);
+  const bool past_end = node % kRowNodes == kColumns;
+  const std::uint8_t character = wanted_[static_cast<std::size_t>(cell % kCells)].character;
   const int row_end = (cell / kColumns + 1) * kColumns;
-  if (TakesGlyph(cell, character, state)) {
-    Relax(node + 1, state, cost + GlyphBytes(character), {node, state, Kind::kDraw, 0});
-    if (ways_.repeat) {
-      for (int next = cell + 1; next < row_end && TakesGlyph(next, character, state); ++next) {
-        if (!Due(next) && next + 1 < row_end) continue;
-        const int count = next - cell;
-        Relax(node + 1 + count, state, cost + GlyphBytes(character) + Bytes(vt::Csi(count, 'b')),
-              {node, state, Kind::kRepeat, count});
+  for (int state = 0; state < static_cast<int>(ids_.size()); ++state) {
+    const int cost = paths_.cost[Slot(node, state)];
+    if (cost >= kInfinity) continue;
+    Follow(jumps, state, cost, {node, state, Kind::kJump, 0});
+    if (past_end) continue;
+    if (TakesGlyph(cell, character, state)) {
+      Relax(node + 1, state, cost + GlyphBytes(character), {node, state, Kind::kDraw, 0});
+      if (ways_.repeat) {
+        for (int next = cell + 1; next < row_end && TakesGlyph(next, character, state); ++next) {
+          if (!Due(next) && next + 1 < row_end) continue;
+          const int count = next - cell;
+          Relax(node + 1 + count, state, cost + GlyphBytes(character) + CsiBytes(count), {node, state, Kind::kRepeat, count});
+        }
       }
     }
+    const int background = pens_.Background(ids_[static_cast<std::size_t>(state)]);
+    if (!ways_.background_erase || background < 0 || !TakesBlank(cell, background)) continue;
+    int end = cell;
+    bool any_due = false;
+    for (; end < row_end && TakesBlank(end, background); ++end) any_due = any_due || Due(end);
+    if (!any_due) continue;
+    const int count = end - cell;
+    const std::vector<Jump>& after_erase = JumpsFrom(node, end);
+    Follow(after_erase, state, cost + CsiBytes(count), {node, state, Kind::kEraseJump, count});
+    if (end == row_end) Follow(after_erase, state, cost + 3, {node, state, Kind::kLineJump, count});
   }
-  const int background = pens_.Background(ids_[static_cast<std::size_t>(state)]);
-  if (!ways_.background_erase || background < 0 || !TakesBlank(cell, background)) return;
-  int end = cell;
-  bool any_due = false;
-  for (; end < row_end && TakesBlank(end, background); ++end) any_due = any_due || Due(end);
-  if (!any_due) return;
-  const int count = end - cell;
-  JumpsFrom(state, cost + Bytes(vt::Csi(count, 'X')), end, {node, state, Kind::kEraseJump, count});
-  if (end == row_end) JumpsFrom(state, cost + 3, end, {node, state, Kind::kLineJump, count});
 }
 
 // Any pen from any other at this node, at what the change costs: for each set of
@@ -322,24 +382,24 @@ void Stage::ChangePens(int node) {
   std::vector<int> from(static_cast<std::size_t>(known));
   for (std::uint8_t parts = 1; parts < 8; ++parts) {
     std::fill(best.begin(), best.end(), kInfinity);
-    for (int state = 0; state < known; ++state) {  // by class: the state with `parts` of state 0
-      const auto representative = static_cast<std::size_t>(pens_.Mixed(state, 0, parts));
-      if (cost_[Slot(node, state)] < best[representative]) {
-        best[representative] = cost_[Slot(node, state)];
+    for (int state = 0; state < known; ++state) {
+      const auto representative = static_cast<std::size_t>(pens_.Class(state, parts));
+      if (paths_.cost[Slot(node, state)] < best[representative]) {
+        best[representative] = paths_.cost[Slot(node, state)];
         from[representative] = state;
       }
     }
     for (int to = 0; to < known; ++to) {
-      const auto representative = static_cast<std::size_t>(pens_.Mixed(to, 0, parts));
+      const auto representative = static_cast<std::size_t>(pens_.Class(to, parts));
       const int change = pens_.ChangeCost(parts, to);
       if (best[representative] >= kInfinity || change >= kInfinity || from[representative] == to) continue;
       Relax(node, to, best[representative] + change, {node, from[representative], Kind::kPen, 0});
     }
   }
   const int unknown = pens_.unknown();
-  if (cost_[Slot(node, unknown)] < kInfinity)
+  if (paths_.cost[Slot(node, unknown)] < kInfinity)
     for (int to = 0; to < known; ++to)
-      Relax(node, to, cost_[Slot(node, unknown)] + pens_.FromUnknownCost(to), {node, unknown, Kind::kPen, 0});
+      Relax(node, to, paths_.cost[Slot(node, unknown)] + pens_.FromUnknownCost(to), {node, unknown, Kind::kPen, 0});
 }
 
 void Stage::Run(Progress& progress, bool any_pen) {
@@ -360,20 +420,23 @@ void Stage::Run(Progress& progress, bool any_pen) {
     ids_.push_back(progress.pen);
   }
   const int start = any_pen ? progress.pen : 0;
-  cost_.assign(Slot(kNodes, 0), kInfinity);
-  step_.assign(Slot(kNodes, 0), Step{});
-  reached_.assign(kNodes, false);
+  if (paths_.cost.size() < Slot(kNodes, 0)) {
+    paths_.cost.resize(Slot(kNodes, 0));
+    paths_.step.resize(Slot(kNodes, 0));
+  }
+  paths_.reached_in.resize(kNodes, -1);
+  ++paths_.stage;
   end_ = End{};
   if (start_cursor_) {  // already at a cell, nothing due before it
     const int node = start_cursor_->column == vt::kPastEdge ? start_cursor_->row * kRowNodes + kColumns
                                                             : start_cursor_->row * kRowNodes + start_cursor_->column;
     if (next_due_[0] >= CellOfNode(node)) Relax(node, start, 0, {kStartNode, start, Kind::kStart, 0});
   }
-  JumpsFrom(start, 0, 0, {kStartNode, start, Kind::kJump, 0});
+  Follow(JumpsFrom(kStartNode, 0), start, 0, {kStartNode, start, Kind::kJump, 0});
   for (int node = 0; node < kNodes; ++node) {
-    if (!reached_[static_cast<std::size_t>(node)]) continue;
+    if (!Reached(node)) continue;
     if (any_pen) ChangePens(node);
-    for (int state = 0; state < static_cast<int>(ids_.size()); ++state) Transitions(node, state);
+    Transitions(node);
   }
   Replay(progress);
 }
@@ -384,16 +447,17 @@ void Stage::Mark(int from, int count, Progress& progress) const {
 }
 
 void Stage::Replay(Progress& progress) const {
+  if (end_.node < 0) throw std::logic_error("least bytes: no way found to draw a cell");
   std::vector<std::pair<int, int>> chain;  // (node, state), from the end back
   for (int node = end_.node, state = end_.state; node != kStartNode;) {
     chain.emplace_back(node, state);
-    const Step& step = step_[Slot(node, state)];
+    const Step& step = paths_.step[Slot(node, state)];
     node = step.node;
     state = step.state;
   }
   std::reverse(chain.begin(), chain.end());
   for (const auto& [node, state] : chain) {
-    const Step& step = step_[Slot(node, state)];
+    const Step& step = paths_.step[Slot(node, state)];
     const int cell = step.node == kStartNode ? 0 : CellOfNode(step.node);
     const std::uint8_t character = wanted_[static_cast<std::size_t>(cell)].character;
     switch (step.kind) {
@@ -440,6 +504,7 @@ class Search {
 
   std::vector<Progress> Starts(const Before& before) const;
   void Draw(Progress& progress, Effort effort) const;
+  std::size_t Estimate(const Progress& start) const;
 
  private:
   std::vector<std::uint8_t> SweepPens(const Progress& progress) const;
@@ -573,6 +638,16 @@ void Search::AddScrolls(const Progress& base, std::vector<Progress>& starts) con
   }
 }
 
+std::size_t Search::Estimate(const Progress& start) const {
+  vt::TerminalView view(ways_.colours);
+  view.shown = start.shown;
+  view.pen = pens_.PenIn(start.pen);
+  view.cursor = start.cursor;
+  std::string bytes;
+  vt::PaintCells(after_.cells, looks_, {kRows, kColumns, kColumns, ways_.background_erase, ways_.repeat}, view, bytes);
+  return start.bytes.size() + bytes.size();
+}
+
 std::vector<Progress> Search::Starts(const Before& before) const {
   Progress base;
   if (before.looks) base.shown = *before.looks;
@@ -604,13 +679,19 @@ vt::Looks LooksOf(const vt::Cells& cells) {
   return looks;
 }
 
-// Every start drawn quickly; the best two of them then searched thoroughly.
+// Every start is estimated by what it sends and what the presenter's painter sends
+// after it; the few best are searched quickly, and the best two of those thoroughly.
 std::string LeastBytes(const Ways& ways, const Before& before, const After& after, Effort effort) {
   const Search search(ways, before, after);
   std::vector<Progress> starts = search.Starts(before);
+  std::vector<std::pair<std::size_t, std::size_t>> ranked;  // estimate, start
+  for (std::size_t i = 0; i < starts.size(); ++i) ranked.emplace_back(search.Estimate(starts[i]), i);
+  std::sort(ranked.begin(), ranked.end());
+  ranked.resize(std::min(ranked.size(), kStartsDrawn));
   std::vector<std::pair<std::size_t, std::size_t>> quick;  // bytes, start
-  std::vector<Progress> drawn = starts;
-  for (std::size_t i = 0; i < starts.size(); ++i) {
+  std::vector<Progress> drawn(starts.size());
+  for (const auto& [estimate, i] : ranked) {
+    drawn[i] = starts[i];
     search.Draw(drawn[i], Effort::kQuick);
     quick.emplace_back(drawn[i].bytes.size(), i);
   }

@@ -7,7 +7,8 @@
 //
 // What it searches, for a window of 80 x 25 that is the screen:
 //   - a start: the screen as the terminal shows it, or cleared in each background,
-//     or scrolled by every shift that brings rows where they are wanted;
+//     or scrolled by every shift that brings rows where they are wanted, of which
+//     the few that leave the fewest cells to draw are drawn;
 //   - then the cells, drawn row by row with the pen changed wherever it pays (an
 //     exact shortest path over the cursor's place and every pen the cells can ask
 //     for), or pen by pen: sweeps of the pens that draw many cells, in every order

@@ -62,8 +62,6 @@ std::string Showing(const vt::Cells* cells, const std::optional<KnownPen>& pen, 
   return out;
 }
 
-namespace {
-// The pen the model draws with, as CGA colours; nullopt where it is none of them.
 std::optional<KnownPen> KnownPenOf(const Pen& pen, hosting::ColourMode colours) {
   KnownPen known{-1, -1, pen.blink};
   for (int colour = 0; colour < 16; ++colour) {
@@ -74,6 +72,13 @@ std::optional<KnownPen> KnownPenOf(const Pen& pen, hosting::ColourMode colours) 
   if ((pen.foreground >= 0 && known.foreground < 0) || (pen.background >= 0 && known.background < 0)) return std::nullopt;
   return known;
 }
+
+Before BeforeOf(const TerminalModel& terminal, const vt::Cells& cells, hosting::ColourMode colours) {
+  return {LooksOf(cells), KnownPenOf(terminal.pen(), colours),
+          pc::Position{terminal.cursor_row(), terminal.past_edge() ? vt::kPastEdge : terminal.cursor_column()}};
+}
+
+namespace {
 
 std::string Wrong(const TerminalModel& terminal, const hosting::Frame& frame, hosting::ColourMode colours,
                   const char* what) {
@@ -94,9 +99,7 @@ Measure MeasureFrame(const Ways& ways, const hosting::Frame* before, const hosti
   if (before) {
     presenter.Draw(*before, out);
     terminal.Feed(out);
-    start.looks = LooksOf(before->cells);
-    start.pen = KnownPenOf(terminal.pen(), ways.colours);
-    start.cursor = pc::Position{terminal.cursor_row(), terminal.past_edge() ? vt::kPastEdge : terminal.cursor_column()};
+    start = BeforeOf(terminal, before->cells, ways.colours);
   }
   const TerminalModel shown = terminal;
   Measure measure;
@@ -106,6 +109,7 @@ Measure MeasureFrame(const Ways& ways, const hosting::Frame* before, const hosti
   measure.least = LeastBytes(ways, start, {after.cells, after.cursor ? std::optional<pc::Position>(after.cursor->at) : std::nullopt},
                              effort);
   TerminalModel replayed = shown;
+  if (!before) replayed.Feed("\x1b[?7l");  // as the presenter's first frame does before its cells
   replayed.Feed(measure.least);
   if (measure.wrong.empty()) measure.wrong = Wrong(replayed, after, ways.colours, "the least bytes");
   return measure;

@@ -23,6 +23,14 @@ hosting::Frame FrameOf(const pc::Video& video);
 std::string Showing(const vt::Cells* cells, const std::optional<KnownPen>& pen, const std::optional<pc::Position>& cursor,
                     hosting::ColourMode colours);
 
+class TerminalModel;
+struct Pen;
+
+// The pen the model draws with, as CGA colours; nullopt where it is none of them.
+std::optional<KnownPen> KnownPenOf(const Pen& pen, hosting::ColourMode colours);
+// What a model of 80 x 25 that shows `cells` shows, draws with and where its cursor is.
+Before BeforeOf(const TerminalModel& terminal, const vt::Cells& cells, hosting::ColourMode colours);
+
 // The presenter's frame that draws `after` once it has drawn `before` (nullptr: the
 // first frame), on a terminal of `ways` that holds no frame whole (so without the
 // synchronized-output pair), and the least bytes found from where that left the
