@@ -113,9 +113,15 @@ void Change(FuzzedDataProvider& input, pc::Video& video) {
   }
 }
 
+// Bytes as a person reads them in a report: ESC as \e.
 std::string Escaped(std::string_view bytes) {
   std::string text;
-  for (const char c : bytes) text += c == '\x1b' ? std::string("\\e") : c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r") : std::string(1, c);
+  for (const char c : bytes) {
+    if (c == '\x1b') text += "\\e";
+    else if (c == '\n') text += "\\n";
+    else if (c == '\r') text += "\\r";
+    else text += c;
+  }
   return text;
 }
 

@@ -3,6 +3,7 @@
 // whole window, so a line feed or a reverse index never scrolls it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -25,5 +26,11 @@ inline void AppendCursorMove(std::optional<pc::Position> from, pc::Position to, 
 
 // CSI `count` `final_byte`, the count left out where it is 1.
 std::string Csi(int count, char final_byte);
+// Its length, for a count of 1 or more.
+constexpr std::size_t CsiSize(int count) {
+  std::size_t digits = 0;
+  for (int rest = count; count != 1 && rest > 0; rest /= 10) ++digits;
+  return 3 + digits;
+}
 
 }  // namespace vt

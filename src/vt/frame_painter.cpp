@@ -21,6 +21,7 @@ constexpr int kCellsWorthSweeps = 4;
 constexpr int kCellsWorthASweep = 2;
 constexpr std::size_t kMostSweeps = 8;
 constexpr std::uint8_t kLastSweep = 0xFF;  // row by row: every cell still to draw is due
+constexpr int kPenChangesWorthSweeps = 2;
 
 int At(int row, int column) { return row * kColumns + column; }
 std::string_view Glyph(std::uint8_t character) { return hosting::kUtf8Glyphs[character].view(); }
@@ -42,6 +43,7 @@ class Painting {
 
   const TerminalView& view() const { return view_; }
   const std::string& bytes() const { return out_; }
+  int pen_changes() const { return pen_changes_; }
 
  private:
   bool Needed(int at) const { return view_.shown[at] != looks_[at]; }
@@ -69,6 +71,7 @@ class Painting {
   std::string out_;
   std::array<std::uint8_t, kCells> owner_{};  // the sweep each cell is drawn in
   std::uint8_t sweep_ = kLastSweep;           // the sweep under way
+  int pen_changes_ = 0;                       // SGR sequences sent
 };
 
 // Whether writing `character` at `at` in the pen as it is leaves nothing wrong: the
@@ -116,13 +119,13 @@ Painting::Run Painting::Erase(int row, int column) {
     if (Due(At(row, next))) end = next + 1;
   const std::size_t count = static_cast<std::size_t>(end - column);
   const bool to_edge = next == area_.columns && area_.columns == area_.window_columns;
-  const std::string erase = to_edge ? "\x1b[K" : Csi(end - column, 'X');
-  const std::size_t past = to_edge ? 0 : Csi(end - column, 'C').size();  // the erase leaves the cursor
-  const std::size_t spaces = area_.repeat && count > 1 ? 1 + Csi(end - column - 1, 'b').size() : count;
-  if (erase.size() + past >= std::min(spaces, count)) return {false, end};
+  const std::size_t erase = to_edge ? 3 : CsiSize(end - column);  // EL, or ECH
+  const std::size_t past = to_edge ? 0 : CsiSize(end - column);   // the erase leaves the cursor
+  const std::size_t spaces = area_.repeat && count > 1 ? 1 + CsiSize(end - column - 1) : count;
+  if (erase + past >= std::min(spaces, count)) return {false, end};
   MoveTo({row, column});
   view_.pen.Select(PenNeed{static_cast<std::uint8_t>(background << 4), kBackgroundPart}, out_);
-  out_ += erase;
+  out_ += to_edge ? std::string("\x1b[K") : Csi(end - column, 'X');
   for (int erased = column; erased < (to_edge ? area_.columns : end); ++erased) Wrote(At(row, erased));
   return {true, end};
 }
@@ -132,6 +135,7 @@ Painting::Run Painting::Erase(int row, int column) {
 int Painting::Draw(int row, int column) {
   const pc::Cell cell = wanted_[At(row, column)];
   MoveTo({row, column});
+  pen_changes_ += !view_.pen.Draws(NeedOf(cell));
   view_.pen.Select(NeedOf(cell), out_);
   out_ += Glyph(cell.character);
   Wrote(At(row, column));
@@ -140,9 +144,8 @@ int Painting::Draw(int row, int column) {
     int last = column;  // the last due cell the repeat reaches
     for (int next = column + 1; next < area_.columns && TakesGlyph(At(row, next), cell.character); ++next)
       if (Due(At(row, next))) last = next;
-    const std::string repeat = Csi(last - column, 'b');
-    if (last > column && repeat.size() < static_cast<std::size_t>(last - column) * Glyph(cell.character).size()) {
-      out_ += repeat;
+    if (last > column && CsiSize(last - column) < static_cast<std::size_t>(last - column) * Glyph(cell.character).size()) {
+      out_ += Csi(last - column, 'b');
       for (int next = column + 1; next <= last; ++next) Wrote(At(row, next));
       end = last + 1;
     }
@@ -234,7 +237,9 @@ void PaintCells(const Cells& wanted, const Looks& looks, const PaintArea& area, 
   if (needed == 0) return;
   Painting rows(wanted, looks, area, view);
   rows.RowByRow();
-  if (needed >= kCellsWorthSweeps) {
+  // Sweeps send a change of pen each at least: where drawing row by row changes it
+  // less often than that, there is nothing for them to save.
+  if (needed >= kCellsWorthSweeps && rows.pen_changes() > kPenChangesWorthSweeps) {
     Painting pens(wanted, looks, area, view);
     if (pens.PenByPen() && pens.bytes().size() < rows.bytes().size()) {
       out += pens.bytes();

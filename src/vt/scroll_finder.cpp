@@ -115,9 +115,10 @@ int ShiftedCost(const Grids& grids, const Scroll& scroll, const RowHashes& hashe
   return cost;
 }
 
-// Every shift of the changed rows, those that bring the most rows the terminal shows
-// to where they are wanted first, so that the best is as a rule found early: a scroll
-// of one block of text wins the vote by far. A shift by all of them erases them.
+// The shifts of the changed rows that bring a row the terminal shows to where it is
+// wanted, those that bring the most first, so that the best is as a rule found early
+// (a scroll of one block of text wins the vote by far), then the shift by all of them,
+// which erases them.
 std::vector<int> ShiftsWorthTrying(const Scroll& changed, const RowHashes& hashes) {
   std::array<int, 2 * kRows + 1> votes{};  // by shift + kRows: rows it would bring where they are wanted
   for (int row = changed.top; row <= changed.bottom; ++row)
@@ -125,9 +126,10 @@ std::vector<int> ShiftsWorthTrying(const Scroll& changed, const RowHashes& hashe
       if (from != row && hashes.wanted[row] == hashes.shown[from]) ++votes[from - row + kRows];
   const int height = changed.bottom - changed.top + 1;
   std::vector<int> shifts;
-  for (int shift = 1 - height; shift <= height; ++shift)
-    if (shift != 0) shifts.push_back(shift);
+  for (int shift = 1 - height; shift < height; ++shift)
+    if (votes[shift + kRows] > 0) shifts.push_back(shift);
   std::stable_sort(shifts.begin(), shifts.end(), [&](int a, int b) { return votes[a + kRows] > votes[b + kRows]; });
+  shifts.push_back(height);
   return shifts;
 }
 
@@ -161,7 +163,7 @@ std::vector<std::optional<Scroll>> ScrollsWorthDrawing(const Looks& wanted, cons
     if (limit <= 0) break;
     const Scroll scroll{changed->top, changed->bottom, shift};
     const int cost = ShiftedCost(grids, scroll, hashes, blank_background, limit) + kScrollCost;
-    if (cost >= limit + kScrollCost) continue;
+    if (cost >= limit + kScrollCost || cost >= costed.front().first) continue;  // no better than in place
     costed.emplace_back(cost, scroll);
     cheapest = std::min(cheapest, cost);
   }

@@ -13,7 +13,7 @@ import cga_palette
 from client_view import client_view
 from processes import process
 from pty_terminal import PtyTerminal
-from terminal_model import TerminalModel
+from terminal_model import TerminalModel, shown_parts
 
 BUILD = sys.argv[1]
 PROGRAM = os.path.join(BUILD, "qvxnfo")
@@ -32,22 +32,6 @@ def colours(attribute, truecolour):
     if truecolour:
         return RGB[fg], RGB[bg], blink
     return STANDARD[fg], STANDARD[bg] + 10, blink
-
-
-def one_colour(fg, bg):
-    """Whether a rendition's two colours are one (SGR 30-37 and 40-47 name the same
-    eight; 24-bit colours are equal)."""
-    return bg == fg + 10 if isinstance(fg, int) and 30 <= fg <= 37 else fg == bg
-
-
-def shown_parts(glyph, fg, bg, blink):
-    """What a person sees of a cell's rendition: a blank shows only its background, a
-    steady full block only its foreground, and blinking shows only where the two
-    colours differ; the parts that do not show are None."""
-    if glyph == " ":
-        return None, bg, None
-    blink = blink and not one_colour(fg, bg)
-    return fg, bg if glyph != "\u2588" or blink else None, blink
 
 
 def background_shows(glyph, attribute):

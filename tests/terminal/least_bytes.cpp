@@ -406,7 +406,10 @@ void Stage::Run(Progress& progress, bool any_pen) {
   shown_ = progress.shown;
   start_cursor_ = progress.cursor;
   next_due_[kCells] = kCells;
-  for (int at = kCells - 1; at >= 0; --at) next_due_[static_cast<std::size_t>(at)] = Due(at) ? at : next_due_[static_cast<std::size_t>(at) + 1];
+  for (int at = kCells - 1; at >= 0; --at) {
+    const auto cell = static_cast<std::size_t>(at);
+    next_due_[cell] = Due(at) ? at : next_due_[cell + 1];
+  }
   if (next_due_[0] == kCells) {
     if (end_cursor_) progress.bytes += vt::CursorMove(progress.cursor, *end_cursor_);
     if (end_cursor_) progress.cursor = end_cursor_;
@@ -442,8 +445,10 @@ void Stage::Run(Progress& progress, bool any_pen) {
 }
 
 void Stage::Mark(int from, int count, Progress& progress) const {
-  for (int at = from; at < from + count; ++at)
-    progress.shown[static_cast<std::size_t>(at)] = Scratch(at) ? vt::TerminalView::kUnknown : looks_[static_cast<std::size_t>(at)];
+  for (int at = from; at < from + count; ++at) {
+    const auto cell = static_cast<std::size_t>(at);
+    progress.shown[cell] = Scratch(at) ? vt::TerminalView::kUnknown : looks_[cell];
+  }
 }
 
 void Stage::Replay(Progress& progress) const {
@@ -534,7 +539,8 @@ std::vector<std::uint8_t> Search::SweepPens(const Progress& progress) const {
     std::array<int, 256> cells{};
     for (std::size_t i = 0; i < needs.size(); ++i)
       if (!covered[i])
-        for (int attribute = 0; attribute < 256; ++attribute) cells[static_cast<std::size_t>(attribute)] += vt::Meets(static_cast<std::uint8_t>(attribute), needs[i]);
+        for (int attribute = 0; attribute < 256; ++attribute)
+          cells[static_cast<std::size_t>(attribute)] += vt::Meets(static_cast<std::uint8_t>(attribute), needs[i]);
     const auto best = std::max_element(cells.begin(), cells.end());
     if (*best < kCellsForASweep) break;
     const auto pen = static_cast<std::uint8_t>(best - cells.begin());

@@ -41,6 +41,26 @@ class Cell:
     def __repr__(self):
         return f"{self.glyph!r} fg={self.fg} bg={self.bg}{' blink' if self.blink else ''}"
 
+    def look(self):
+        """What a person sees in the cell: its glyph and the parts of its rendition that show."""
+        return (self.glyph, *shown_parts(self.glyph, self.fg, self.bg, self.blink))
+
+
+def one_colour(fg, bg):
+    """Whether a rendition's two colours are one (SGR 30-37 and 40-47 name the same
+    eight; other colours are equal)."""
+    return bg == fg + 10 if isinstance(fg, int) and 30 <= fg <= 37 else fg == bg
+
+
+def shown_parts(glyph, fg, bg, blink):
+    """What a person sees of a cell's rendition: a blank shows only its background, a
+    steady full block only its foreground, and blinking shows only where the two
+    colours differ; the parts that do not show are None."""
+    if glyph == " ":
+        return None, bg, None
+    blink = blink and not one_colour(fg, bg)
+    return fg, bg if glyph != "\u2588" or blink else None, blink
+
 
 def apply_sgr(parameters, fg, bg, blink):
     """The rendition after SGR `parameters` (the text between CSI and m)."""
