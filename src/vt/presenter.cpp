@@ -121,7 +121,8 @@ void Presenter::ApplyScroll(const Scroll& scroll, TerminalView& view, std::strin
 
 // Each scroll that may make the frame shorter is drawn on a copy of what the terminal
 // shows, and the shortest drawing is sent: the scroll finder's estimates know nothing
-// of repeats, erases and cells written again on the way.
+// of repeats, erases and cells written again on the way. So is a clear of the whole
+// window where what it leaves to draw could be shorter.
 void Presenter::DrawCells(std::string& out) {
   const PaintArea area{visible_rows(), visible_columns(), size_.columns, background_erase_, repeat_};
   const std::vector<std::optional<Scroll>> scrolls =
@@ -129,17 +130,43 @@ void Presenter::DrawCells(std::string& out) {
                         : std::vector<std::optional<Scroll>>{std::nullopt};
   std::optional<std::string> shortest;
   TerminalView drawn = view_;
+  const auto keep_if_shorter = [&](TerminalView& view, std::string& bytes) {
+    PaintCells(wanted_, wanted_looks_, area, view, bytes);
+    if (shortest && bytes.size() >= shortest->size()) return;
+    shortest = std::move(bytes);
+    drawn = view;
+  };
   for (const std::optional<Scroll>& scroll : scrolls) {
     TerminalView view = view_;
     std::string bytes;
     if (scroll) ApplyScroll(*scroll, view, bytes);
-    PaintCells(wanted_, wanted_looks_, area, view, bytes);
-    if (shortest && bytes.size() >= shortest->size()) continue;
-    shortest = std::move(bytes);
-    drawn = view;
+    keep_if_shorter(view, bytes);
+  }
+  if (background_erase_ && fits_screen() && RunsAfterAClear() < shortest->size()) {
+    TerminalView view = view_;
+    std::string bytes;
+    PrepareBlanks(0, visible_rows() - 1, view.pen, bytes);
+    if (view.pen.background()) {
+      bytes += "\x1b[2J";
+      view.shown.fill(Blank(view));
+      keep_if_shorter(view, bytes);
+    }
   }
   out += *shortest;
   view_ = drawn;
+}
+
+// After a clear in the background most blanks want, the runs of cells that look
+// alike left to draw: each costs a byte at the least.
+std::size_t Presenter::RunsAfterAClear() const {
+  const Look cleared = BlankLook(CommonestBlank(wanted_looks_, 0, visible_rows() - 1, visible_columns()).background);
+  std::size_t runs = 0;
+  for (int row = 0; row < visible_rows(); ++row)
+    for (int column = 0; column < visible_columns(); ++column) {
+      const Look look = wanted_looks_[At(row, column)];
+      runs += look != cleared && (column == 0 || look != wanted_looks_[At(row, column - 1)]);
+    }
+  return runs;
 }
 
 void Presenter::ShowCursor(bool shown, std::string& out) {

@@ -84,6 +84,7 @@ class Presenter {
   // Scrolls rows of `view` (the notice's row kept in place) and draws the cells.
   void ApplyScroll(const Scroll& scroll, TerminalView& view, std::string& out) const;
   void DrawCells(std::string& out);
+  std::size_t RunsAfterAClear() const;
   void PlaceCursor(std::string& out);
   void ShowCursor(bool shown, std::string& out);
   void Compose(const hosting::Frame& frame, std::string& out);

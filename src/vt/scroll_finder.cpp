@@ -115,6 +115,16 @@ int ShiftedCost(const Grids& grids, const Scroll& scroll, const RowHashes& hashe
   return cost;
 }
 
+// Whether the terminal would show after `scroll` what it shows before it, by the rows'
+// hashes: `blank_row` is that of a row the scroll brings in.
+bool MovesNothing(const Scroll& scroll, const RowHashes& hashes, std::uint64_t blank_row) {
+  for (int row = scroll.top; row <= scroll.bottom; ++row) {
+    const int from = row + scroll.shift;
+    if ((from >= scroll.top && from <= scroll.bottom ? hashes.shown[from] : blank_row) != hashes.shown[row]) return false;
+  }
+  return true;
+}
+
 // The shifts of the changed rows that bring a row the terminal shows to where it is
 // wanted, those that bring the most first, so that the best is as a rule found early
 // (a scroll of one block of text wins the vote by far), then the shift by all of them,
@@ -154,6 +164,9 @@ std::vector<std::optional<Scroll>> ScrollsWorthDrawing(const Looks& wanted, cons
   if (!changed || changed->top == changed->bottom) return {std::nullopt};
   const RowHashes hashes = HashRows(grids, *changed);
   const int blank_background = CommonestBlank(grids.wanted, changed->top, changed->bottom, grids.columns).background;
+  std::array<Look, kColumns> blanks;
+  blanks.fill(BlankLook(blank_background));
+  const std::uint64_t blank_row = RowHash(blanks.data(), grids.columns);
   constexpr int kNoLimit = std::numeric_limits<int>::max();
   std::vector<std::pair<int, std::optional<Scroll>>> costed{
       {ShiftedCost(grids, *changed, hashes, 0, kNoLimit), std::nullopt}};
@@ -162,8 +175,9 @@ std::vector<std::optional<Scroll>> ScrollsWorthDrawing(const Looks& wanted, cons
     const int limit = static_cast<int>(cheapest * kNearEnough) - kScrollCost + 1;
     if (limit <= 0) break;
     const Scroll scroll{changed->top, changed->bottom, shift};
+    if (MovesNothing(scroll, hashes, blank_row)) continue;  // as rows of blanks moved over rows of blanks
     const int cost = ShiftedCost(grids, scroll, hashes, blank_background, limit) + kScrollCost;
-    if (cost >= limit + kScrollCost || cost >= costed.front().first) continue;  // no better than in place
+    if (cost >= limit + kScrollCost) continue;
     costed.emplace_back(cost, scroll);
     cheapest = std::min(cheapest, cost);
   }
