@@ -21,6 +21,8 @@ constexpr int kCellsWorthSweeps = 4;
 constexpr int kCellsWorthASweep = 2;
 constexpr std::size_t kMostSweeps = 8;
 constexpr std::uint8_t kLastSweep = 0xFF;  // row by row: every cell still to draw is due
+// Sweeps send a change of pen each at least: a frame drawn row by row with no more
+// changes than this leaves them nothing to save.
 constexpr int kPenChangesWorthSweeps = 2;
 
 int At(int row, int column) { return row * kColumns + column; }
@@ -124,7 +126,9 @@ Painting::Run Painting::Erase(int row, int column) {
   const std::size_t spaces = area_.repeat && count > 1 ? 1 + CsiSize(end - column - 1) : count;
   if (erase + past >= std::min(spaces, count)) return {false, end};
   MoveTo({row, column});
-  view_.pen.Select(PenNeed{static_cast<std::uint8_t>(background << 4), kBackgroundPart}, out_);
+  const PenNeed blank{static_cast<std::uint8_t>(background << 4), kBackgroundPart};
+  pen_changes_ += !view_.pen.Draws(blank);
+  view_.pen.Select(blank, out_);
   out_ += to_edge ? std::string("\x1b[K") : Csi(end - column, 'X');
   for (int erased = column; erased < (to_edge ? area_.columns : end); ++erased) Wrote(At(row, erased));
   return {true, end};
@@ -237,8 +241,6 @@ void PaintCells(const Cells& wanted, const Looks& looks, const PaintArea& area, 
   if (needed == 0) return;
   Painting rows(wanted, looks, area, view);
   rows.RowByRow();
-  // Sweeps send a change of pen each at least: where drawing row by row changes it
-  // less often than that, there is nothing for them to save.
   if (needed >= kCellsWorthSweeps && rows.pen_changes() > kPenChangesWorthSweeps) {
     Painting pens(wanted, looks, area, view);
     if (pens.PenByPen() && pens.bytes().size() < rows.bytes().size()) {
