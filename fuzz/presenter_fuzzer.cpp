@@ -1,10 +1,14 @@
 // Random screens, window sizes, stops and continues into the presenter, its bytes
-// into the terminal model: after every frame the window shows what fits of the
-// machine's screen (and the size notice in its last row where the window is too
-// small), the cursor where the machine has it and only while it can be seen,
-// autowrap off; a frame that changes nothing sends nothing; the terminal is given
-// back with the cursor shown and autowrap on; and the model never receives a
-// sequence it does not know or a move off the window.
+// into the terminal model, in every colour depth, with erase in the pen's background
+// or in the terminal's own colours, with repeats or without: after every frame the
+// window shows what fits of the machine's screen (and the size notice in its last row
+// where the window is too small), the cursor where the machine has it and only while
+// it can be seen, autowrap off; a frame that changes nothing sends nothing; the
+// terminal is given back with the cursor shown and autowrap on; the model never
+// receives a sequence it does not know or a move off the window; and in a window that
+// is the screen, a frame after the first sends at most a fifth more than the least
+// bytes found from what the terminal showed, and a move (the cursor's showing and
+// hiding, which those leave out, apart).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -14,7 +18,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "least_bytes.h"
 #include "machine_look.h"
+#include "screens.h"
 #include "terminal_model.h"
 #include "vt/presenter.h"
 
@@ -30,7 +36,9 @@ void CheckNoFault(const vt_test::TerminalModel& terminal) {
   Check(terminal.faults().empty(), terminal.faults().empty() ? "" : terminal.faults().front());
 }
 
+// Half the time the screen's own size, where the frames' bytes are measured too.
 hosting::WindowSize AnySize(FuzzedDataProvider& input) {
+  if (input.ConsumeBool()) return {pc::Video::kColumns, pc::Video::kRows};
   return {input.ConsumeIntegralInRange(1, 100), input.ConsumeIntegralInRange(1, 32)};
 }
 
@@ -105,21 +113,62 @@ void Change(FuzzedDataProvider& input, pc::Video& video) {
   }
 }
 
+// Bytes as a person reads them in a report: ESC as \e.
+std::string Escaped(std::string_view bytes) {
+  std::string text;
+  for (const char c : bytes) {
+    if (c == '\x1b') text += "\\e";
+    else if (c == '\n') text += "\\n";
+    else if (c == '\r') text += "\\r";
+    else text += c;
+  }
+  return text;
+}
+
+// A frame of a few cells may need a move more than the least: the bound allows one.
+constexpr std::size_t kSmallFrameSlack = 8;
+
+// A frame's bytes without the synchronized-output pair and the cursor's showing or
+// hiding, which the least bytes leave to the caller.
+std::size_t CellBytes(std::string frame) {
+  for (const std::string_view pair : {"\x1b[?2026h", "\x1b[?2026l", "\x1b[?25h", "\x1b[?25l"})
+    for (std::size_t at = frame.find(pair); at != std::string::npos; at = frame.find(pair)) frame.erase(at, pair.size());
+  return frame.size();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  const vt::ColourMode mode = input.ConsumeBool() ? vt::ColourMode::kTrueColour : vt::ColourMode::kStandard16;
+  const auto mode = static_cast<vt::ColourMode>(input.ConsumeIntegralInRange(0, 2));
+  const vt_test::Ways ways{mode, input.ConsumeBool(), input.ConsumeBool()};
   hosting::WindowSize window = AnySize(input);
   vt::Presenter presenter(mode, window);
-  vt_test::TerminalModel terminal(window.columns, window.rows);
+  presenter.SetBackgroundErase(ways.background_erase);
+  presenter.SetRepeat(ways.repeat);
+  vt_test::TerminalModel terminal(window.columns, window.rows, ways.background_erase);
   pc::Video video;
   video.at(0, 0) = {'A', 0x07};  // the program has drawn: the presenter takes the terminal
   std::string out;
+  vt::Cells terminal_cells{};  // the last frame's, which the terminal shows
+  bool settled = false;        // since the last first frame, repaint or resize
   auto frame = [&] {
+    const hosting::Frame composed = hosting::ComposeFrame(video, window);
+    const bool measured = settled && window == hosting::WindowSize{80, 25};
+    const vt_test::Before before = vt_test::BeforeOf(terminal, terminal_cells, mode);
     out.clear();
-    presenter.Draw(hosting::ComposeFrame(video, window), out);
+    presenter.Draw(composed, out);
     terminal.Feed(out);
+    if (measured && !out.empty()) {
+      const std::string least = vt_test::LeastBytes(
+          ways, before, {composed.cells, composed.cursor ? std::optional<pc::Position>(composed.cursor->at) : std::nullopt},
+          vt_test::Effort::kQuick);
+      Check(CellBytes(out) * 5 <= least.size() * 6 + kSmallFrameSlack * 5, "a frame of " + std::to_string(CellBytes(out)) + " bytes where " +
+                                                        std::to_string(least.size()) + " were found: " + Escaped(out) +
+                                                        " against " + Escaped(least));
+    }
+    terminal_cells = composed.cells;
+    settled = true;
   };
   frame();
   CheckShown(terminal, video, window, mode);
@@ -134,6 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         window = AnySize(input);
         presenter.Resize(window);
         terminal.Resize(window.columns, window.rows);
+        settled = false;
         break;
       case 4:  // the terminal says whether it holds frames whole
         presenter.SetSynchronizedOutput(input.ConsumeBool());
@@ -151,6 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(terminal.pen() == vt_test::Pen{}, "the pen not given back");
         terminal.Feed("\x1b[?7l\r\n[1]+  Stopped\r\n$ fg\r\n\x1b[?7h");
         presenter.Reacquire();
+        settled = false;
         break;
       }
     }

@@ -128,6 +128,7 @@ void Conversation::Apply(const TerminalSurvey& survey) {
     presenter_.SetSynchronizedOutput(*synchronized);
   presenter_.SetColourMode(survey.colour_mode());
   presenter_.SetBackgroundErase(survey.background_erase());
+  presenter_.SetRepeat(survey.repeats());
 }
 
 void Conversation::PushKeyboardMode() {

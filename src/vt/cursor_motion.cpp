@@ -23,6 +23,7 @@ std::string Horizontal(int from, int to) {
   if (from == to) return "";
   std::string home = "\r";
   if (to > 0) home += Csi(to, 'C');
+  if (from == kPastEdge) return home;
   std::string relative = to > from ? Csi(to - from, 'C') : Csi(from - to, 'D');
   return home.size() < relative.size() ? home : relative;
 }

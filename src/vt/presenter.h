@@ -1,8 +1,8 @@
 // Draws the machine's 80 x 25 cells at the top-left of a terminal window: each frame
 // sends only what differs from what a person already sees there, tracking the
 // terminal's cursor, rendition and the background it erases with, and letting the
-// terminal scroll and erase where that is shorter. The bytes go to a buffer the
-// caller writes out at once.
+// terminal scroll, erase and repeat where that is shorter. The bytes go to a buffer
+// the caller writes out at once.
 #pragma once
 
 #include <array>
@@ -12,17 +12,17 @@
 
 #include "hosting/frame.h"
 #include "vt/terminal_colours.h"
-#include "vt/scroll_finder.h"
 #include "hosting/size_notice.h"
-#include "vt/terminal_pen.h"
 #include "hosting/window_size.h"
 #include "pc/video.h"
+#include "vt/frame_painter.h"
+#include "vt/scroll_finder.h"
 
 namespace vt {
 
 class Presenter {
  public:
-  Presenter(ColourMode mode, hosting::WindowSize size) : pen_(mode), size_(size) {}
+  Presenter(ColourMode mode, hosting::WindowSize size) : view_(mode), size_(size) {}
 
   // The window has a new size: the next frame clears it and draws everything anew.
   void Resize(hosting::WindowSize size);
@@ -35,7 +35,7 @@ class Presenter {
   void Repaint();
 
   // Something else set the terminal's rendition: the next cell sets it in full.
-  void ForgetPen() { pen_.Forget(); }
+  void ForgetPen() { view_.pen.Forget(); }
 
   // The colours the terminal can show; a change repaints.
   void SetColourMode(ColourMode mode);
@@ -43,6 +43,9 @@ class Presenter {
   // (background colour erase). Where they take the terminal's own instead, nothing
   // is erased or scrolled: every blank is written as a space. A change repaints.
   void SetBackgroundErase(bool erases_in_pen);
+  // Whether the terminal repeats every character right (REP, CSI Ps b), block
+  // characters too; until it is said, no repeat is sent.
+  void SetRepeat(bool repeats) { repeat_ = repeats; }
 
   // Appends the bytes that make the terminal show `frame`, composed for size(),
   // nothing when it already does. The first frame first moves what the terminal
@@ -65,44 +68,35 @@ class Presenter {
 
  private:
   static constexpr int kCells = pc::Video::kColumns * pc::Video::kRows;
-  // A look no cell has: the terminal shows something else there.
-  static constexpr Look kUnknown = 0xFFFF;
 
   static int At(int row, int column) { return row * pc::Video::kColumns + column; }
   int visible_rows() const;
   int visible_columns() const;
   bool fits_screen() const;
   void Want(const hosting::Frame& frame);
-  bool RowShown(int row, int shown_row) const;
-  Look Blank() const;
-  void PrepareBlanks(int top, int bottom, std::string& out);
+  Look Blank(const TerminalView& view) const;
+  void PrepareBlanks(int top, int bottom, TerminalPen& pen, std::string& out) const;
   void Acquire(std::string& out);
   void ClearWindow(std::string& out);
-  // The scroll that makes the next frame cheaper to draw, the notice's row kept in
-  // place; nullopt: drawing in place is.
-  std::optional<Scroll> FindScroll() const;
-  void ApplyScroll(const Scroll& scroll, std::string& out);
-  void DrawRow(int row, std::string& out);
-  bool EraseRun(int row, int begin, int end, bool to_row_end, std::string& out);
-  std::string Rewrite(int row, int begin, int end) const;
-  void MoveTo(pc::Position to, std::string& out);
-  void DrawCell(int row, int column, std::string& out);
+  // Scrolls rows of `view` (the notice's row kept in place) and draws the cells.
+  void ApplyScroll(const Scroll& scroll, TerminalView& view, std::string& out) const;
+  void DrawCells(std::string& out);
+  std::size_t RunsAfterAClear() const;
   void PlaceCursor(std::string& out);
   void ShowCursor(bool shown, std::string& out);
   void Compose(const hosting::Frame& frame, std::string& out);
   bool wraps() const { return synchronized_ != false; }
 
-  TerminalPen pen_;
+  TerminalView view_;                            // what the terminal shows, its pen and cursor
   hosting::WindowSize size_;
   bool acquired_ = false;                        // autowrap off, the old content scrolled away
   bool clear_pending_ = false;                   // a resize or a repaint since the last frame
   std::optional<bool> synchronized_;             // nullopt: the terminal has not said
   bool background_erase_ = true;                 // erased cells take the pen's background
-  Looks shown_{};                                // the terminal's top-left as a person sees it
-  std::array<pc::Cell, kCells> wanted_{};        // the frame being composed, the notice in its row
+  bool repeat_ = false;                          // REP repeats every character right
+  Cells wanted_{};                               // the frame being composed, the notice in its row
   Looks wanted_looks_{};
   bool notice_ = false;                          // the frame being composed ends in the notice
-  std::optional<pc::Position> cursor_;           // the terminal's cursor; nullopt: not known
   std::optional<pc::Position> cursor_wanted_;    // where the frame being composed shows it; nullopt: hidden
   std::optional<bool> cursor_shown_;             // nullopt: not known
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace vt {
 
@@ -21,15 +22,12 @@ constexpr int kScrollCost = 12;
 // erase however long it is: between the erase that ends a row (3 bytes, "\x1b[K")
 // and one within it with the move past it (8 to 10, "\x1b[30X\x1b[30C").
 constexpr int kErasedRunCost = 6;
-// The shifts most rows vote for that are tried. A scroll of one block of text wins
-// the vote by far; rows that repeat (blank lines, rules) and a second region moved
-// at once put their votes elsewhere, and three tries catch them, each a count of
-// the changed rows' cost.
-constexpr int kShiftsVotedFor = 3;
+// Estimates are rough beside a drawing's bytes: the scrolls within this factor of the
+// cheapest, and no more than so many, are worth drawing to see which is shortest.
+constexpr double kNearEnough = 1.5;
+constexpr std::size_t kScrollsDrawn = 3;
 
 int At(int row, int column) { return row * kColumns + column; }
-bool IsBlankLook(Look look) { return (look >> 8) == ' '; }
-Look BlankLook(int background) { return LookOf({' ', static_cast<std::uint8_t>(background << 4)}); }
 
 // Four 16-bit looks fill a 64-bit group, and each group is mixed on its own (times
 // 2^64 divided by the golden ratio, an odd number whose bits look random, then the
@@ -117,41 +115,32 @@ int ShiftedCost(const Grids& grids, const Scroll& scroll, const RowHashes& hashe
   return cost;
 }
 
-// The shifts that bring the most rows the terminal shows to where they are wanted,
-// most first, and the shift by all the changed rows, which erases them.
-using CandidateShifts = std::array<int, kShiftsVotedFor + 1>;
-CandidateShifts ShiftsWorthTrying(const Scroll& changed, const RowHashes& hashes) {
+// Whether the terminal would show after `scroll` what it shows before it, by the rows'
+// hashes: `blank_row` is that of a row the scroll brings in.
+bool MovesNothing(const Scroll& scroll, const RowHashes& hashes, std::uint64_t blank_row) {
+  for (int row = scroll.top; row <= scroll.bottom; ++row) {
+    const int from = row + scroll.shift;
+    if ((from >= scroll.top && from <= scroll.bottom ? hashes.shown[from] : blank_row) != hashes.shown[row]) return false;
+  }
+  return true;
+}
+
+// The shifts of the changed rows that bring a row the terminal shows to where it is
+// wanted, those that bring the most first, so that the best is as a rule found early
+// (a scroll of one block of text wins the vote by far), then the shift by all of them,
+// which erases them.
+std::vector<int> ShiftsWorthTrying(const Scroll& changed, const RowHashes& hashes) {
   std::array<int, 2 * kRows + 1> votes{};  // by shift + kRows: rows it would bring where they are wanted
   for (int row = changed.top; row <= changed.bottom; ++row)
     for (int from = changed.top; from <= changed.bottom; ++from)
       if (from != row && hashes.wanted[row] == hashes.shown[from]) ++votes[from - row + kRows];
-  CandidateShifts shifts;
-  shifts.fill(changed.bottom - changed.top + 1);  // erasing every changed row is always a candidate
-  for (int tried = 0; tried < kShiftsVotedFor; ++tried) {
-    const auto most = std::max_element(votes.begin(), votes.end());
-    if (*most == 0) break;
-    shifts[tried] = static_cast<int>(most - votes.begin()) - kRows;
-    *most = 0;
-  }
+  const int height = changed.bottom - changed.top + 1;
+  std::vector<int> shifts;
+  for (int shift = 1 - height; shift < height; ++shift)
+    if (votes[shift + kRows] > 0) shifts.push_back(shift);
+  std::stable_sort(shifts.begin(), shifts.end(), [&](int a, int b) { return votes[a + kRows] > votes[b + kRows]; });
+  shifts.push_back(height);
   return shifts;
-}
-
-// A scroll of the changed rows and what is left to draw after it.
-struct CostedScroll {
-  Scroll scroll;
-  int cost = 0;
-};
-
-// Of the shifts worth trying, the one that leaves the least to draw.
-CostedScroll CheapestShift(const Grids& grids, const Scroll& changed, const RowHashes& hashes) {
-  const int blank_background = CommonestBlank(grids.wanted, changed.top, changed.bottom, grids.columns).background;
-  CostedScroll best{changed, std::numeric_limits<int>::max()};
-  for (const int shift : ShiftsWorthTrying(changed, hashes)) {
-    const Scroll scroll{changed.top, changed.bottom, shift};
-    const int cost = ShiftedCost(grids, scroll, hashes, blank_background, best.cost);
-    if (cost < best.cost) best = {scroll, cost};
-  }
-  return best;
 }
 
 }  // namespace
@@ -165,20 +154,45 @@ CommonBlank CommonestBlank(const Looks& looks, int top, int bottom, int columns)
   return {static_cast<int>(most - counts.begin()), *most};
 }
 
-// The cheapest of the shifts worth trying, when it beats drawing the changed rows
-// in place by more than the scroll costs: a document scrolled by a line costs one
-// row, not all of them.
-std::optional<Scroll> FindScroll(const Looks& wanted, const Looks& shown, int rows, int columns) {
+// Each shift worth trying and drawing in place, at what is left to draw after it
+// and the scroll itself; where in place costs no more than a scroll, it comes first.
+std::vector<std::optional<Scroll>> ScrollsWorthDrawing(const Looks& wanted, const Looks& shown, int rows, int columns) {
   const Grids grids{wanted, shown, rows, columns};
   const std::optional<Scroll> changed = ChangedRows(grids);
   // A scrolling region spans two rows at least: a terminal ignores a narrower one
   // and would scroll whatever region it had.
-  if (!changed || changed->top == changed->bottom) return std::nullopt;
+  if (!changed || changed->top == changed->bottom) return {std::nullopt};
   const RowHashes hashes = HashRows(grids, *changed);
-  const CostedScroll best = CheapestShift(grids, *changed, hashes);
-  const int in_place = ShiftedCost(grids, *changed, hashes, 0, best.cost + kScrollCost + 1);
-  if (in_place > best.cost + kScrollCost) return best.scroll;
-  return std::nullopt;
+  const int blank_background = CommonestBlank(grids.wanted, changed->top, changed->bottom, grids.columns).background;
+  std::array<Look, kColumns> blanks;
+  blanks.fill(BlankLook(blank_background));
+  const std::uint64_t blank_row = RowHash(blanks.data(), grids.columns);
+  constexpr int kNoLimit = std::numeric_limits<int>::max();
+  std::vector<std::pair<int, std::optional<Scroll>>> costed{
+      {ShiftedCost(grids, *changed, hashes, 0, kNoLimit), std::nullopt}};
+  int cheapest = costed.front().first;
+  for (const int shift : ShiftsWorthTrying(*changed, hashes)) {
+    const int limit = static_cast<int>(cheapest * kNearEnough) - kScrollCost + 1;
+    if (limit <= 0) break;
+    const Scroll scroll{changed->top, changed->bottom, shift};
+    if (MovesNothing(scroll, hashes, blank_row)) continue;  // as rows of blanks moved over rows of blanks
+    const int cost = ShiftedCost(grids, scroll, hashes, blank_background, limit) + kScrollCost;
+    if (cost >= limit + kScrollCost) continue;
+    costed.emplace_back(cost, scroll);
+    cheapest = std::min(cheapest, cost);
+  }
+  std::stable_sort(costed.begin(), costed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::optional<Scroll>> worth;
+  for (const auto& [cost, scroll] : costed)
+    if (worth.size() < kScrollsDrawn && cost <= costed.front().first * kNearEnough) worth.push_back(scroll);
+  return worth;
+}
+
+// The cheapest of the shifts worth trying, when it beats drawing the changed rows
+// in place by more than the scroll costs: a document scrolled by a line costs one
+// row, not all of them.
+std::optional<Scroll> FindScroll(const Looks& wanted, const Looks& shown, int rows, int columns) {
+  return ScrollsWorthDrawing(wanted, shown, rows, columns).front();
 }
 
 }  // namespace vt

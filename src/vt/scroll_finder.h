@@ -7,21 +7,12 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "pc/video.h"
-#include "hosting/frame.h"
+#include "vt/cell_look.h"
 
 namespace vt {
-
-// What a person sees in a cell: character << 8 | attribute, or for a blank only its
-// background, as ' ' << 8 | the attribute's background bits.
-using Look = std::uint16_t;
-constexpr Look LookOf(pc::Cell cell) {
-  if (hosting::IsBlank(cell.character)) return static_cast<Look>(' ' << 8 | (cell.attribute & 0x70));
-  return static_cast<Look>(cell.character << 8 | cell.attribute);
-}
-// A grid of looks, row by row, pc::Video::kColumns to a row.
-using Looks = std::array<Look, pc::Video::kColumns * pc::Video::kRows>;
 
 // Rows top..bottom of the window moved by `shift` rows: up when positive. A shift
 // by all of them clears the rows.
@@ -49,5 +40,9 @@ CommonBlank CommonestBlank(const Looks& looks, int top, int bottom, int columns)
 // there): those match nothing. A region spans two rows at least, since a terminal
 // ignores one of a single row.
 std::optional<Scroll> FindScroll(const Looks& wanted, const Looks& shown, int rows, int columns);
+// The scrolls whose estimated cost comes near the cheapest, cheapest first, nullopt
+// standing for drawing in place: a caller that can draw each and count the bytes
+// keeps the shortest. The first is FindScroll's.
+std::vector<std::optional<Scroll>> ScrollsWorthDrawing(const Looks& wanted, const Looks& shown, int rows, int columns);
 
 }  // namespace vt

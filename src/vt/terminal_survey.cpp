@@ -16,6 +16,7 @@ constexpr int kVt102Class = 6;
 constexpr std::string_view kStatusReply = "1$r";        // DECRQSS: a valid request, then the setting
 constexpr std::string_view kCapabilityReply = "1+r";    // XTGETTCAP: a known name, = its value
 constexpr std::string_view kColoursName = "636F6C6F7273";  // "colors" in hex
+constexpr std::string_view kVersionReply = ">|";         // XTVERSION: the name and version follow
 constexpr int kPaletteColours = 256;
 constexpr int kDirectColours = 1 << 24;
 
@@ -115,7 +116,10 @@ void TerminalSurvey::Take(const TerminalReply& reply) {
 }
 
 void TerminalSurvey::TakeControlString(std::string_view text) {
-  if (text.starts_with(kStatusReply) && EndsWith(text, "m")) {
+  if (text.starts_with(kVersionReply)) {
+    first_round_copy_ = rounds_answered_ > 0;
+    if (!name_) name_ = std::string(text.substr(kVersionReply.size()));
+  } else if (text.starts_with(kStatusReply) && EndsWith(text, "m")) {
     const std::string_view setting = text.substr(kStatusReply.size(), text.size() - kStatusReply.size() - 1);
     const std::optional<ColourMode> kept = ColourReadBack(setting);
     if (kept == ColourMode::kTrueColour) rgb_taken_ = true;
@@ -185,6 +189,43 @@ bool TerminalSurvey::background_erase() const {
   if (const KnownTerminal* known = Find(terminal_)) return known->background_erase;
   return !terminal_ && device_class_ == kVt102Class;
 }
+
+namespace {
+// The first version of each terminal known to repeat every character right; before
+// it, xterm repeated no character beyond Latin-1 right (patch 357) and tmux only
+// ASCII (3.5). Neither terminfo nor the device attributes tell; GNU screen, urxvt and
+// Terminal.app are known to repeat wrong, and the others are not known to repeat right.
+constexpr int kXtermRepeatsSince = 357;
+constexpr std::array<int, 2> kTmuxRepeatsSince = {3, 5};
+
+// The leading number of `text` (0 where there is none) and what follows it.
+std::pair<int, std::string_view> Number(std::string_view text) {
+  int value = 0;
+  std::size_t i = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 100000; ++i) value = value * 10 + (text[i] - '0');
+  return {value, text.substr(i)};
+}
+
+// "XTerm(379)": its patch; "tmux 3.5a", "tmux next-3.6": since its version, where a
+// build towards a version ("next-") counts as one before it.
+bool NameRepeats(std::string_view name) {
+  if (name.starts_with("XTerm(")) return Number(name.substr(6)).first >= kXtermRepeatsSince;
+  if (!name.starts_with("tmux ")) return false;
+  std::string_view version = name.substr(5);
+  const bool towards = version.starts_with("next-");
+  if (towards) version.remove_prefix(5);
+  const auto [major, rest] = Number(version);
+  const int minor = rest.starts_with(".") ? Number(rest.substr(1)).first : 0;
+  const std::array<int, 2> found = {major, minor};
+  return towards ? found > kTmuxRepeatsSince : found >= kTmuxRepeatsSince;
+}
+}  // namespace
+
+// By the name and version the terminal gives (XTVERSION), which tmux answers and
+// every xterm since patch 354, before the first that repeats right: the secondary
+// device attributes name xterm only by a number others may answer too, and tmux by
+// no version at all.
+bool TerminalSurvey::repeats() const { return name_ && NameRepeats(*name_); }
 
 std::optional<bool> TerminalSurvey::synchronized_output() const {
   if (rounds_answered_ == 0) return std::nullopt;

@@ -1,6 +1,7 @@
 // What the terminal says of itself when asked at the start, and what follows from it
 // for drawing: the colours it shows, whether its erase takes the pen's background,
-// whether it holds frames whole, and whether it speaks kitty's keyboard protocol.
+// whether it repeats characters right, whether it holds frames whole, and whether it
+// speaks kitty's keyboard protocol.
 // The environment (COLORTERM, then TERM's naming) counts only where the answers tell
 // nothing. A pure push machine: answers go in, conclusions and further questions out.
 #pragma once
@@ -16,11 +17,13 @@ namespace vt {
 
 class TerminalSurvey {
  public:
-  // Who the terminal is (secondary device attributes), synchronized output's mode,
-  // the kitty flags, whether it reports its status (which frames are paced by),
-  // then the device attributes, which every terminal answers, last: once they are
-  // in, no other answer to these is still due.
-  static constexpr std::string_view kFirstQueries = "\x1b[>c\x1b[?2026$p\x1b[?u\x1b[5n\x1b[c";
+  // Who the terminal is (secondary device attributes, then its name and version,
+  // XTVERSION), synchronized output's mode, the kitty flags, whether it reports its
+  // status (which frames are paced by), then the device attributes, which every
+  // terminal answers, last: once they are in, no other answer to these is still due.
+  // A terminal that reads the first as a sequence with a private marker reads the
+  // second so too, and ignores what it does not know.
+  static constexpr std::string_view kFirstQueries = "\x1b[>c\x1b[>0q\x1b[?2026$p\x1b[?u\x1b[5n\x1b[c";
   // Asked only of a terminal whose device class (VT220 or later) reads control
   // strings: a 24-bit colour set and read back (DECRQSS), then the number of colours
   // it names (XTGETTCAP "colors"), then the device attributes again as the end.
@@ -39,6 +42,8 @@ class TerminalSurvey {
 
   ColourMode colour_mode() const;
   bool background_erase() const;
+  // Whether REP (CSI Ps b) repeats every character right, block characters too.
+  bool repeats() const;
   // nullopt until the first answers are in.
   std::optional<bool> synchronized_output() const;
   bool kitty_keyboard() const { return kitty_; }
@@ -59,6 +64,7 @@ class TerminalSurvey {
   std::optional<int> device_class_;    // the first device attributes' first parameter
   std::optional<int> terminal_;        // the secondary device attributes' terminal number
   int terminal_version_ = 0;           // and its version
+  std::optional<std::string> name_;    // XTVERSION's answer: the terminal's name and version
   std::optional<int> mode_2026_;       // DECRPM's setting for synchronized output
   bool kitty_ = false;
   bool status_reported_ = false;

@@ -13,7 +13,7 @@ import cga_palette
 from client_view import client_view
 from processes import cpu_seconds_over
 from pty_terminal import PtyTerminal
-from terminal_model import TerminalModel
+from terminal_model import TerminalModel, shown_parts
 
 BUILD = sys.argv[1]
 PROGRAM = os.path.join(BUILD, "qvxnfo")
@@ -34,13 +34,16 @@ def colours(attribute, truecolour):
     return STANDARD[fg], STANDARD[bg] + 10, blink
 
 
+def background_shows(glyph, attribute):
+    """Whether the machine's cell shows its background: all but a steady full block."""
+    return glyph != "\u2588" or bool(attribute & 0x80)
+
+
 def looks_alike(cell, glyph, attribute, truecolour):
-    """Whether a person sees the machine's cell in the terminal's: a blank shows only
-    its background, so its foreground and blinking are the terminal's to keep."""
-    fg, bg, blink = colours(attribute, truecolour)
-    if glyph == " ":
-        return cell.glyph == " " and cell.bg == bg
-    return (cell.glyph, cell.fg, cell.bg, cell.blink) == (glyph, fg, bg, blink)
+    """Whether a person sees the machine's cell in the terminal's: only the parts of
+    the rendition that show there count."""
+    return cell.glyph == glyph and shown_parts(cell.glyph, cell.fg, cell.bg, cell.blink) == shown_parts(
+        glyph, *colours(attribute, truecolour))
 
 
 def mismatch(cells, glyphs, attributes, truecolour, rows, columns):
@@ -290,7 +293,7 @@ def case_a_small_window_shows_the_size_needed():
 
 
 FRAME_END = b"\x1b[?2026l"
-QUERIES = b"\x1b[>c\x1b[?2026$p\x1b[?u\x1b[5n\x1b[c"  # who, synchronized output, kitty, status, device attributes
+QUERIES = b"\x1b[>c\x1b[>0q\x1b[?2026$p\x1b[?u\x1b[5n\x1b[c"  # who, its name, synchronized output, kitty, status, device attributes
 HOLDS_FRAMES = b"\x1b[?2026;2$y"  # the answer of a terminal that knows synchronized output
 
 

@@ -443,8 +443,11 @@ CASES = {
         descriptors_taken(free=(1000, 1001)), rc=1, shows=["qvxnfo: signalfd: Too many open files", "stty -g"]),
     "a_wake_up_pipe_beyond_selects_reach_is_refused": Case(
         descriptors_taken(), rc=1, shows=["qvxnfo: pipe: Too many open files", "stty -g"]),
+    # The limit is the first, from below, at which the binary loads but finds too little
+    # to keep its reserve: where that lies depends on the compiler and the build.
     "too_little_memory_is_said_in_one_line": Case(
-        "(ulimit -v 3000; exec {P})", rc=1, shows=["qvxnfo: Out of memory", "stty -g"],
+        "(for kb in $(seq 2400 50 8000); do (ulimit -v $kb; exec {P} </dev/null >/dev/null 2>&1);"
+        " [ $? -eq 1 ] && break; done; ulimit -v $kb; exec {P})", rc=1, shows=["qvxnfo: Out of memory", "stty -g"],
         unsanitized_only="the sanitizers' runtime cannot start under a small address-space limit", in_gnu_screen=True),
 }
 

@@ -8,7 +8,7 @@ import time
 
 import case_main
 from client_view import client_view
-from e2e_test import (ANY_KEY, ESCAPE, PROGRAM, check, check_shows_machine_screen, finished, machine_screen,
+from e2e_test import (ANY_KEY, background_shows, ESCAPE, PROGRAM, check, check_shows_machine_screen, finished, machine_screen,
                       run_program, wait_for_first_frame)
 from pty_terminal import PtyTerminal
 from tmux_session import TmuxSession
@@ -18,14 +18,14 @@ LINE_DOWN = "7a:2c"  # z
 
 
 def backgrounds_differ(cells, keys):
-    """The first cell whose glyph or background is not the machine's, as a message;
-    None. GNU screen changes some foregrounds to fit the terminal it runs in, so only
-    these are compared."""
+    """The first cell whose glyph or background (where it shows) is not the machine's,
+    as a message; None. GNU screen changes some foregrounds to fit the terminal it
+    runs in, so only these are compared."""
     glyphs, attributes, _ = machine_screen(*keys)
     for r in range(25):
         for c in range(80):
             cell, glyph, background = cells[r][c], glyphs[r][c], 40 + [0, 4, 2, 6, 1, 5, 3, 7][(attributes[r][c] >> 4) & 7]
-            if cell.glyph != glyph or cell.bg != background:
+            if cell.glyph != glyph or (background_shows(glyph, attributes[r][c]) and cell.bg != background):
                 return f"row {r + 1} column {c + 1} shows {cell}, the machine has {glyph!r} on {background}"
     return None
 

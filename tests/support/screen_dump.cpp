@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "app/program.h"
-#include "support/test_host.h"
+#include "support/scripted_run.h"
 #include "pc/code_page_437.h"
 #include "hosting/glyphs.h"
 
@@ -65,19 +65,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: screen_dump [--cells | --bin] [CHARACTER:SCAN ...]\n");
     return 2;
   }
-  testing_support::TestMachine test;
-  test.host.empty_polls_allowed = 0;
+  std::vector<pc::KeyEvent> keys;
   for (int i = first_key; i < argc; ++i) {
     const std::string key(argv[i]);
     const auto colon = key.find(':');
-    test.host.Type(static_cast<std::uint8_t>(std::stoul(key.substr(0, colon), nullptr, 16)),
-                   static_cast<std::uint8_t>(std::stoul(key.substr(colon + 1), nullptr, 16)));
+    keys.push_back({static_cast<std::uint8_t>(std::stoul(key.substr(0, colon), nullptr, 16)),
+                    static_cast<std::uint8_t>(std::stoul(key.substr(colon + 1), nullptr, 16))});
   }
-  try {
-    app::RunQvxnfo(test.machine);
-  } catch (const testing_support::ScriptExhausted&) {
-    // The program waits here: this is the screen a person sees.
-  }
+  testing_support::TestMachine test;
+  testing_support::RunScripted(test, keys);
   if (form == "--cells") {
     PrintCells(test.machine.video);
   } else if (form == "--bin") {

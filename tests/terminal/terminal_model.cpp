@@ -1,6 +1,7 @@
 #include "terminal_model.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "support/utf8.h"
 
@@ -24,10 +25,11 @@ std::vector<int> SplitParameters(std::string_view text) {
 
 }  // namespace
 
-TerminalModel::TerminalModel(int columns, int rows, bool background_erase)
+TerminalModel::TerminalModel(int columns, int rows, bool background_erase, Repeats repeats)
     : columns_(columns),
       rows_(rows),
       background_erase_(background_erase),
+      repeats_(repeats),
       cells_(static_cast<std::size_t>(columns * rows)),
       written_(cells_.size()),
       region_bottom_(rows - 1) {}
@@ -59,7 +61,7 @@ std::string TerminalModel::RowText(int row) const {
   return text;
 }
 
-ModelCell TerminalModel::Erased() const { return {U' ', background_erase_ ? pen_ : Pen{}}; }
+ModelCell TerminalModel::Erased() const { return {U' ', {-1, background_erase_ ? pen_.background : -1, false}}; }
 
 void TerminalModel::Feed(std::string_view bytes) {
   written_.assign(cells_.size(), false);
@@ -72,6 +74,7 @@ void TerminalModel::Feed(std::string_view bytes) {
           sequence_.clear();
         } else if (byte == 'M') {  // reverse index
           state_ = State::kText;
+          glyph_before_sequence_.reset();
           if (row_ == region_top_) {
             ScrollRegion(-1);
           } else if (row_ > 0) {
@@ -80,12 +83,14 @@ void TerminalModel::Feed(std::string_view bytes) {
         } else {
           faults_.push_back("ESC " + std::string(1, c));
           state_ = State::kText;
+          glyph_before_sequence_.reset();
         }
         break;
       case State::kCsi:
         if (byte >= 0x40 && byte <= 0x7E) {
           state_ = State::kText;
           Sequence(c);
+          glyph_before_sequence_.reset();
         } else {
           sequence_ += c;
         }
@@ -108,10 +113,11 @@ void TerminalModel::Feed(std::string_view bytes) {
 }
 
 void TerminalModel::Control(unsigned char byte) {
+  glyph_before_sequence_ = std::exchange(last_glyph_, std::nullopt);
   switch (byte) {
     case 0x1B:
       state_ = State::kEscape;
-      break;
+      return;
     case '\r':
       FromCursor("carriage return");
       column_ = 0;
@@ -206,6 +212,8 @@ void TerminalModel::Sequence(char final_byte) {
       return;
     case 'm':
       return Rendition();
+    case 'b':  // repeat the glyph written just before
+      return Repeat(Parameter(0, 1));
     case 'r':  // scrolling region; the cursor goes home
       region_top_ = Parameter(0, 1) - 1;
       region_bottom_ = Parameter(1, rows_) - 1;
@@ -261,7 +269,19 @@ void TerminalModel::Rendition() {
   }
 }
 
+void TerminalModel::Repeat(int count) {
+  const std::optional<char32_t> glyph = glyph_before_sequence_;
+  if (!glyph) {
+    if (repeats_ == Repeats::kEveryGlyph) faults_.push_back("a repeat with no glyph just before it");
+    return;
+  }
+  if (repeats_ == Repeats::kAsciiOnly && *glyph >= 0x80) return;
+  for (int n = 0; n < count; ++n) Glyph(*glyph);
+  last_glyph_.reset();  // a second repeat repeats nothing
+}
+
 void TerminalModel::Glyph(char32_t glyph) {
+  last_glyph_ = glyph;
   if (autowrap_) faults_.push_back("glyph drawn with autowrap on");
   FromCursor("a glyph");
   if (past_edge_) return;

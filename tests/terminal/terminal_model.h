@@ -1,11 +1,13 @@
 // A small terminal for tests: it interprets the bytes the presenter sends (cursor
 // moves, SGR colours, erasing and scrolling in the pen's background or, like GNU
-// screen, in its own, private modes, line feeds, UTF-8 glyphs) into a grid of what a
-// person would see, and notes anything it was not meant to receive. After a glyph
-// in the last column it is as strict as the terminals that differ there: the next
-// glyph is dropped until the cursor is placed again.
+// screen, in its own, repeats of the last glyph (REP), private modes, line feeds,
+// UTF-8 glyphs) into a grid of what a person would see, and notes anything it was not
+// meant to receive. After a glyph in the last column it is as strict as the terminals
+// that differ there: the next glyph is dropped until the cursor is placed again; and a
+// repeat must follow its glyph at once, as the terminals that repeat only then need.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,11 +29,15 @@ struct ModelCell {
   Pen pen;
 };
 
+// What a repeat (REP) repeats: any glyph written just before it (xterm since patch
+// 357, tmux since 3.5), or only an ASCII one, nothing after any other (tmux before 3.5).
+enum class Repeats { kEveryGlyph, kAsciiOnly };
+
 class TerminalModel {
  public:
   // `background_erase`: erased and scrolled-in cells take the pen's background;
   // otherwise the terminal's own colours.
-  TerminalModel(int columns, int rows, bool background_erase = true);
+  TerminalModel(int columns, int rows, bool background_erase = true, Repeats repeats = Repeats::kEveryGlyph);
 
   void Feed(std::string_view bytes);
   // The window changes size: what fits stays, and so does the pen. Where the cursor
@@ -47,6 +53,8 @@ class TerminalModel {
   int columns() const { return columns_; }
   int rows() const { return rows_; }
   int cursor_row() const { return row_; }
+  // A glyph went into the last column, and nothing has placed the cursor since.
+  bool past_edge() const { return past_edge_; }
   int cursor_column() const { return column_; }
   bool cursor_visible() const { return cursor_visible_; }
   bool autowrap() const { return autowrap_; }
@@ -68,6 +76,7 @@ class TerminalModel {
   void Glyph(char32_t glyph);
   void MoveTo(int row, int column);
   void ScrollRegion(int lines);  // up when positive
+  void Repeat(int count);
   ModelCell Erased() const;
   int Parameter(std::size_t index, int if_missing) const;
   // Notes a fault when `what` starts from a cursor whose place is not known.
@@ -76,11 +85,14 @@ class TerminalModel {
   int columns_;
   int rows_;
   bool background_erase_;
+  Repeats repeats_;
   std::vector<ModelCell> cells_;
   std::vector<bool> written_;  // by the last Feed
   int row_ = 0;
   int column_ = 0;
   bool past_edge_ = false;  // a glyph went into the last column: the next is dropped
+  std::optional<char32_t> last_glyph_;  // the glyph written last, while nothing else has come since
+  std::optional<char32_t> glyph_before_sequence_;  // the one written just before the sequence being read
   bool cursor_lost_ = false;  // resized since the last absolute move
   int region_top_ = 0;     // the scrolling region, DECSTBM
   int region_bottom_ = 0;

@@ -1,20 +1,31 @@
 """A model of the terminal a program draws on, for the end-to-end tests and the
 benchmark: it interprets what a terminal of the xterm family receives (cursor moves,
-SGR colours, erasing in the current background, scroll regions, SU/SD, IL/DL, REP,
-autowrap, the alternate screen, UTF-8) into rows of Cells as a person would see them,
-and answers the queries such a terminal answers, so that no program waits for an
-answer that never comes.
+SGR colours, erasing in the current background or in its own colours, scroll regions,
+SU/SD, IL/DL, REP, autowrap, the alternate screen, UTF-8) into rows of Cells as a
+person would see them, and answers the queries such a terminal answers, so that no
+program waits for an answer that never comes.
 """
 
 import codecs
+from collections import namedtuple
 
 ESC = "\x1b"
 
+# Who the model says it is, and what it then does: its primary and secondary device
+# attributes, its name and version as XTVERSION answers them (None: it does not), what
+# its REP repeats ("every" glyph, "ascii" only, as tmux before 3.5, or None: nothing),
+# and whether erased cells take the current background.
+Kind = namedtuple("Kind", "attributes secondary version repeats background_erase")
 
-# The device attributes as a small terminal of the family answers them, and as xterm 379
-# does: twelve parameters, more than a parser with room for eight expects.
-DEVICE_ATTRIBUTES = {"short": ("\x1b[?62;22c", "\x1b[>41;390;0c"),
-                     "xterm": ("\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", "\x1b[>41;379;0c")}
+# A small terminal of the family (it answers as xterm 390), xterm 379 (twelve
+# parameters of device attributes, more than a parser with room for eight expects),
+# tmux 3.3a and GNU screen 4.9.
+DEVICE_ATTRIBUTES = {
+    "short": Kind("\x1b[?62;22c", "\x1b[>41;390;0c", "XTerm(390)", "every", True),
+    "xterm": Kind("\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", "\x1b[>41;379;0c", "XTerm(379)", "every", True),
+    "tmux-3.3a": Kind("\x1b[?1;2c", "\x1b[>84;0;0c", "tmux 3.3a", "ascii", True),
+    "screen": Kind("\x1b[?1;2c", "\x1b[>83;40900;0c", None, None, False),
+}
 
 
 class Cell:
@@ -29,6 +40,26 @@ class Cell:
 
     def __repr__(self):
         return f"{self.glyph!r} fg={self.fg} bg={self.bg}{' blink' if self.blink else ''}"
+
+    def look(self):
+        """What a person sees in the cell: its glyph and the parts of its rendition that show."""
+        return (self.glyph, *shown_parts(self.glyph, self.fg, self.bg, self.blink))
+
+
+def one_colour(fg, bg):
+    """Whether a rendition's two colours are one (SGR 30-37 and 40-47 name the same
+    eight; other colours are equal)."""
+    return bg == fg + 10 if isinstance(fg, int) and 30 <= fg <= 37 else fg == bg
+
+
+def shown_parts(glyph, fg, bg, blink):
+    """What a person sees of a cell's rendition: a blank shows only its background, a
+    steady full block only its foreground, and blinking shows only where the two
+    colours differ; the parts that do not show are None."""
+    if glyph == " ":
+        return None, bg, None
+    blink = blink and not one_colour(fg, bg)
+    return fg, bg if glyph != "\u2588" or blink else None, blink
 
 
 def apply_sgr(parameters, fg, bg, blink):
@@ -62,12 +93,17 @@ def apply_sgr(parameters, fg, bg, blink):
 
 
 class TerminalModel:
-    def __init__(self, columns=80, rows=25, announces_sync=True, answers="short"):
+    def __init__(self, columns=80, rows=25, announces_sync=True, answers="short", repeats="kind",
+                 background_erase="kind"):
+        """`repeats` and `background_erase` are the kind's unless given."""
         self.columns = columns
         self.rows = rows
         self.announces_sync = announces_sync  # answers DEC mode 2026 as one it knows
         self.fg, self.bg, self.blink = None, None, False
         self.answers = answers  # a key of DEVICE_ATTRIBUTES
+        kind = DEVICE_ATTRIBUTES[answers]
+        self.repeats = kind.repeats if repeats == "kind" else repeats
+        self.background_erase = kind.background_erase if background_erase == "kind" else background_erase
         self.main = self._blank_screen()
         self.alternate = self._blank_screen()
         self.cells = self.main  # the buffer now shown: rows of Cells
@@ -81,7 +117,7 @@ class TerminalModel:
         self.saved = (0, 0)
         self.modes = {}  # DEC private mode number -> set
         self.bells = 0
-        self.last_printed = " "
+        self.last_printed = None  # what REP repeats
         self.unanswered = []  # queries this model does not know how to answer
         self._decoder = codecs.getincrementaldecoder("utf-8")(errors="replace")
         self._state = self._ground
@@ -114,12 +150,21 @@ class TerminalModel:
         if ch == ESC:
             self._state, self._sequence = self._escape, ""
         elif ord(ch) < 0x20 or ch == "\x7f":
+            self._forget_printed()
             self._control(ch)
         else:
             self._print(ch)
 
+    def _forget_printed(self):
+        """tmux before 3.5 repeats only a character printed just before the REP: any
+        control, sequence or string that comes between makes it repeat nothing."""
+        if self.repeats == "ascii":
+            self.last_printed = None
+
     def _escape(self, ch):
         self._state = self._ground
+        if ch != "[":
+            self._forget_printed()
         if ch == "[":
             self._state, self._sequence = self._csi, ""
         elif ch == "]":
@@ -140,6 +185,8 @@ class TerminalModel:
         elif 0x40 <= ord(ch) <= 0x7E:
             self._state = self._ground
             self._csi_final(self._sequence, ch)
+            if ch != "b":
+                self._forget_printed()
         else:
             self._sequence += ch
 
@@ -191,7 +238,7 @@ class TerminalModel:
             self._line_feed()
         self.wrap_pending = False
         self.cells[self.row][self.column] = Cell(ch, self.fg, self.bg, self.blink)
-        self.last_printed = ch
+        self.last_printed = ch if self.repeats == "every" or ch < "\x80" else None
         if self.column == self.columns - 1:
             self.wrap_pending = True
         else:
@@ -211,7 +258,8 @@ class TerminalModel:
         elif ch == "M":
             self._reverse_line_feed()
         elif ch == "c":
-            self.__init__(self.columns, self.rows, self.announces_sync, self.answers)
+            self.__init__(self.columns, self.rows, self.announces_sync, self.answers, self.repeats,
+                          self.background_erase)
 
     def _csi_final(self, body, final):
         private = body[:1] if body[:1] in "?<=>" else ""
@@ -273,8 +321,10 @@ class TerminalModel:
                 for c in range(self.column, min(self.columns, self.column + n)):
                     line[c] = self._blank()
             case "b":  # repeat the last character
-                for _ in range(n):
-                    self._print(self.last_printed)
+                repeated = self.last_printed if self.repeats else None
+                for _ in range(n if repeated else 0):
+                    self._print(repeated)
+                self._forget_printed()
             case "r":  # scroll region
                 top = self._param(params, 0) - 1
                 bottom = (params[1] if len(params) > 1 and params[1] else self.rows) - 1
@@ -291,7 +341,7 @@ class TerminalModel:
                 elif n == 6:
                     self._reply(f"\x1b[{self.row + 1};{self.column + 1}R")
             case "c":  # primary device attributes
-                self._reply(DEVICE_ATTRIBUTES[self.answers][0])
+                self._reply(DEVICE_ATTRIBUTES[self.answers].attributes)
             case "t":  # window operations
                 if params and params[0] == 18:
                     self._reply(f"\x1b[8;{self.rows};{self.columns}t")
@@ -306,7 +356,9 @@ class TerminalModel:
             mode = params[0] if params else None
             self._reply(f"\x1b[?{mode};{self._mode_report(mode)}$y")
         elif private == ">" and final == "c":  # secondary device attributes
-            self._reply(DEVICE_ATTRIBUTES[self.answers][1])
+            self._reply(DEVICE_ATTRIBUTES[self.answers].secondary)
+        elif private == ">" and final == "q" and DEVICE_ATTRIBUTES[self.answers].version:  # XTVERSION
+            self._reply(f"\x1bP>|{DEVICE_ATTRIBUTES[self.answers].version}\x1b\\")
         elif private == "?" and final == "n" and params and params[0] == 6:
             self._reply(f"\x1b[?{self.row + 1};{self.column + 1}R")
         elif final in "nc" or (final == "q" and private == ">") or (final == "u" and private == "?"):
@@ -344,8 +396,9 @@ class TerminalModel:
     # -- screen operations -----------------------------------------------------------
 
     def _blank(self):
-        """An erased cell: it takes the current background, as xterm's erase does."""
-        return Cell(" ", None, self.bg, False)
+        """An erased cell: it takes the current background, as xterm's erase does, or
+        the terminal's own colours, as GNU screen's."""
+        return Cell(" ", None, self.bg if self.background_erase else None, False)
 
     def _blank_row(self):
         return [self._blank() for _ in range(self.columns)]

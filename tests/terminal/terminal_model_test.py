@@ -17,16 +17,29 @@ def unescaped(text):
                     else p.encode("ascii") for p in parts)
 
 
+# The terminal's kinds a case may name, as this model's settings.
+KINDS = {"": {}, "ascii-repeat": {"repeats": "ascii"}, "own-erase": {"background_erase": False}}
+
+
 def shared_cases():
-    """(bytes, row, text) of each case in model_cases.txt, which the C++ model runs too."""
+    """(bytes, where, kind, what) of each case in model_cases.txt, which the C++ model
+    runs too: `where` a row, or a (row, column) for a case of colour."""
     cases = []
     with open(CASES, encoding="utf-8") as table:
         for line in table:
             line = line.rstrip("\n")
             if line and not line.startswith("#"):
-                output, row, text = line.split("|", 2)
-                cases.append((unescaped(output.strip(" ")), int(row), text.removeprefix(" ").rstrip(" ")))
+                output, where, what = line.split("|", 2)
+                place, *kind = where.split()
+                at = tuple(int(n) for n in place.split(","))
+                cases.append((unescaped(output.strip(" ")), at if len(at) == 2 else at[0], "".join(kind),
+                              what.removeprefix(" ").rstrip(" ")))
     return cases
+
+
+def colour_name(colour):
+    """A colour as the cases name it: an SGR number, #rrggbb, 256:n, or - for the terminal's own."""
+    return "-" if colour is None else str(colour)
 
 
 def screen_after(*chunks, **kwargs):
@@ -38,13 +51,19 @@ def screen_after(*chunks, **kwargs):
 
 class DrawingTest(unittest.TestCase):
     def test_the_cases_both_models_run(self):
-        for output, row, text in shared_cases():
-            with self.subTest(output=output, row=row):
-                self.assertEqual(screen_after(output).row_text(row), text)
+        for output, where, kind, what in shared_cases():
+            with self.subTest(output=output, where=where, kind=kind):
+                term = screen_after(output, **KINDS[kind])
+                if isinstance(where, tuple):
+                    cell = term.cells[where[0]][where[1]]
+                    shown = f"{colour_name(cell.fg)}/{colour_name(cell.bg)}" + (" blink" if cell.blink else "")
+                else:
+                    shown = term.row_text(where)
+                self.assertEqual(shown, what)
 
     def test_moves_and_repeats_the_cpp_model_does_not_take(self):
         cases = [  # output, row, expected text of that row
-            (b"\x1b[4;1Hx\x1b[5bq", 3, "xxxxxxq"),
+            (b"\x1b[4;1Hx\x1b[31m\x1b[5bq", 3, "xxxxxxq"),
             (b"\x1b[5;10Hz\x1b[1Gy\x1b[6dw", 5, " w"),
         ]
         for output, row, text in cases:
@@ -128,6 +147,7 @@ class AnswerTest(unittest.TestCase):
             (b"\x1b[?2026h\x1b[?2026$p", True, b"\x1b[?2026;1$y"),
             (b"\x1b[?2026$p", False, b"\x1b[?2026;0$y"),
             (b"\x1b[18t", True, b"\x1b[8;25;80t"),
+            (b"\x1b[>0q", True, b"\x1bP>|XTerm(390)\x1b\\"),
             (b"\x1b[1;1Hplain text\x1b[0m", True, b""),
         ]
         for output, sync, answer in cases:

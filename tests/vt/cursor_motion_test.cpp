@@ -32,5 +32,9 @@ TEST(CursorMotionTest, TakesTheShortestMove) {
   }
 }
 
+TEST(CursorMotionTest, CsiSizeIsTheLengthOfTheSequence) {
+  for (int count = 1; count <= 1000; ++count) EXPECT_EQ(CsiSize(count), Csi(count, 'X').size()) << count;
+}
+
 }  // namespace
 }  // namespace vt

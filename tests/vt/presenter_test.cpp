@@ -194,6 +194,7 @@ TEST_P(PresenterTest, RowsMovedUpOrDownAreScrolledAndOnlyTheNewRowsDrawn) {
 TEST_P(PresenterTest, OneChangedCellIsOneMoveAndOneGlyphWrappedOnlyWhereTheTerminalHoldsFrames) {
   Start({80, 25});
   video_.SetCursorShape({0x27, 0x07});
+  video_.at(0, 0) = {'A', 0x07};  // so that the pen draws grey glyphs already
   Frame();
   const struct {
     pc::Position at;
@@ -504,8 +505,11 @@ TEST_P(PresenterTest, TheSizeNoticeStaysInTheWindowsLastRow) {
                                " is too small: needs 80 x 24";
     EXPECT_EQ(terminal_.RowText(rows - 1).substr(0, static_cast<std::size_t>(columns)),
               (notice + std::string(80, ' ')).substr(0, static_cast<std::size_t>(columns)));
-    for (int column = 0; column < columns; ++column)
-      EXPECT_EQ(terminal_.at(rows - 1, column).pen, PenOf(hosting::kSizeNoticeAttribute, GetParam())) << column;
+    for (int column = 0; column < columns; ++column) {
+      const pc::Cell notice_cell{static_cast<std::uint8_t>(terminal_.RowText(rows - 1)[static_cast<std::size_t>(column)]),
+                                 hosting::kSizeNoticeAttribute};
+      EXPECT_TRUE(LooksLike(terminal_.at(rows - 1, column), notice_cell, GetParam())) << column;
+    }
     for (int column = 80; column < size.columns; ++column)
       EXPECT_EQ(terminal_.at(rows - 1, column).pen, Pen{}) << column;
     EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();

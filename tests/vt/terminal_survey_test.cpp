@@ -37,6 +37,7 @@ TEST(TerminalSurveyTest, EachTerminalIsDrawnForAsItSaysItCan) {
     EXPECT_EQ(survey.colour_mode(), t.colours);
     EXPECT_EQ(survey.background_erase(), t.background_erase);
     EXPECT_EQ(survey.synchronized_output(), t.synchronized_output);
+    EXPECT_EQ(survey.repeats(), t.repeats);
   }
 }
 
