@@ -288,7 +288,9 @@ def analyse(run, viewer, scenario, link):
     whole (the rows of text the keys typed so far lead to). A piece that ends on a
     screen other than the final one drew a screen already replaced where the program
     had been given, before the piece's bytes crossed, a later key that changes it (at
-    the start: the terminal's answers): those bytes are superseded. Settled: when the
+    the start: the terminal's answers): those bytes are superseded. The final screen's
+    text with its colours still coming is that screen being painted, not another.
+    Settled: when the
     terminal came to look as it does at the end, for good."""
     model = copy.deepcopy(run.model)
     end = copy.deepcopy(run.model)
@@ -315,7 +317,9 @@ def analyse(run, viewer, scenario, link):
             if text == last_text or text not in screens:
                 continue
             last_text = text
-            if list(text) != final_text or looks(model) != final_looks:
+            # The final screen's text in colours not all there yet is that screen being
+            # painted, colour by colour: no piece of another screen.
+            if list(text) != final_text:
                 replaced = replaced_at(run, screen, screens[text])
                 superseded += sum(1 for t in piece if replaced is not None and t >= replaced)
             piece = []

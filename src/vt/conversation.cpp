@@ -160,7 +160,7 @@ void Conversation::Present(const pc::HostView& screen, hosting::Instant now) {
   if (!CanDraw() || first_frame_waits(now) || !pacer_.may_send()) return;
   const hosting::Frame frame = *gate_.Take(screen, presenter_.size());
   const std::size_t before = outbox_.size();
-  presenter_.Draw(frame, outbox_);
+  presenter_.Draw(frame, outbox_, pacer_.piece());
   outbox_.append(static_cast<std::size_t>(frame.bells), '\a');
   drawn_ = true;
   if (outbox_.size() == before || !pacer_.pacing()) return;

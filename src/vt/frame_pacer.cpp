@@ -23,6 +23,7 @@ void FramePacer::Sent(std::size_t bytes, hosting::Instant now) {
 bool FramePacer::Answered(hosting::Instant at) {
   if (unanswered_ == 0) return false;
   --unanswered_;
+  given_up_ = false;  // late, but it answers: paced again
   if (in_flight_ && unanswered_ == 0) {
     const hosting::Duration crossing = at - in_flight_->sent_at - *round_trip_;
     if (crossing.count() > 0) bytes_per_second_ = in_flight_->bytes * 1000 / static_cast<std::size_t>(crossing.count());

@@ -8,9 +8,10 @@
 //   - Pacing begins once the terminal has answered the status query among its first
 //     questions: one that does not answer it costs no wait at all.
 //   - An answer is awaited until two round trips and kAnswerSlack after the frame
-//     went out, plus its bytes at kSlowestLink, the slowest link a person still
-//     works over; a terminal that has not answered by then is paced no more, and
-//     every frame goes out at once as it did before pacing.
+//     went out, plus its bytes at kSlowestLink, below the slowest link a person still
+//     works over (9600 bit/s is 960 bytes a second); a terminal that has not answered
+//     by then is paced no more, and every frame goes out at once as it did before
+//     pacing, until an answer comes after all.
 //   - A frame goes in pieces of what the link carries in a round trip (measured from
 //     the answers, never less than kLeastPiece), so that a frame a later key replaces
 //     is dropped halfway; where the round trip is under kLocalRoundTrip the whole
@@ -30,7 +31,7 @@ class FramePacer {
   // Device status report (DSR): every terminal of the VT100 family answers ESC [ 0 n.
   static constexpr std::string_view kQuery = "\x1b[5n";
   static constexpr hosting::Duration kAnswerSlack{250};
-  static constexpr std::size_t kSlowestLink = 960;  // bytes a second: 9600 bit/s
+  static constexpr std::size_t kSlowestLink = 600;  // bytes a second
   static constexpr std::size_t kLeastPiece = 512;
   static constexpr hosting::Duration kLocalRoundTrip{3};
 

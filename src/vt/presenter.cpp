@@ -183,27 +183,74 @@ void Presenter::PlaceCursor(std::string& out) {
   ShowCursor(cursor_wanted_.has_value(), out);
 }
 
-void Presenter::Compose(const hosting::Frame& frame, std::string& out) {
+// Rows from `rows` on are left as the terminal shows them: a later piece draws them.
+void Presenter::Compose(const hosting::Frame& frame, int rows, std::string& out) {
   Want(frame);
   if (!acquired_) Acquire(out);
   if (clear_pending_) ClearWindow(out);
+  std::copy(view_.shown.begin() + At(rows, 0), view_.shown.end(), wanted_looks_.begin() + At(rows, 0));
   DrawCells(out);
   PlaceCursor(out);
 }
 
-void Presenter::Draw(const hosting::Frame& frame, std::string& out) {
+int Presenter::FirstRowToDraw(const hosting::Frame& frame) const {
+  if (!acquired_ || clear_pending_) return 0;
+  for (int row = 0; row < visible_rows(); ++row)
+    for (int column = 0; column < visible_columns(); ++column)
+      if (LookOf(frame.at(row, column)) != view_.shown[At(row, column)]) return row;
+  return visible_rows();
+}
+
+Presenter::State Presenter::Saved() const { return {view_, acquired_, clear_pending_, cursor_shown_}; }
+
+void Presenter::Restore(const State& state) {
+  view_ = state.view;
+  acquired_ = state.acquired;
+  clear_pending_ = state.clear_pending;
+  cursor_shown_ = state.cursor_shown;
+}
+
+// Where the whole frame takes more than the budget, the most of its first rows that
+// fit, found by halving; one row at the least, so that every piece gets further.
+bool Presenter::Draw(const hosting::Frame& frame, std::string& out, std::size_t budget) {
+  const State before = Saved();
   std::string bytes;
   bytes.reserve(4096);  // a whole screen's worth, as a rule
-  Compose(frame, bytes);
-  if (bytes.empty()) return;
+  Compose(frame, visible_rows(), bytes);
+  const bool whole = budget == 0 || bytes.size() <= budget || visible_rows() <= 1;
+  if (!whole) {
+    // Down to the first row to draw is the piece where no more fit; then the most
+    // rows that do.
+    Restore(before);
+    int fits = std::min(FirstRowToDraw(frame) + 1, visible_rows()), exceeds = visible_rows();
+    bytes.clear();
+    Compose(frame, fits, bytes);
+    State after = Saved();
+    while (bytes.size() <= budget && exceeds - fits > 1) {
+      const int rows = (fits + exceeds) / 2;
+      Restore(before);
+      std::string trial;
+      Compose(frame, rows, trial);
+      if (trial.size() > budget) {
+        exceeds = rows;
+        continue;
+      }
+      fits = rows;
+      bytes = std::move(trial);
+      after = Saved();
+    }
+    Restore(after);
+  }
+  if (bytes.empty()) return whole;
   if (wraps()) out += kBeginUpdate;
   out += bytes;
   if (wraps()) out += kEndUpdate;
+  return whole;
 }
 
 void Presenter::Leave(const hosting::Frame& frame, pc::Position cursor, std::string& out) {
   if (wraps()) out += kBeginUpdate;
-  Compose(frame, out);
+  Compose(frame, visible_rows(), out);
   AppendCursorMove(view_.cursor, cursor, out);
   view_.cursor.reset();
   ShowCursor(true, out);

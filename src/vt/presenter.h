@@ -49,8 +49,10 @@ class Presenter {
 
   // Appends the bytes that make the terminal show `frame`, composed for size(),
   // nothing when it already does. The first frame first moves what the terminal
-  // showed up into its scrollback.
-  void Draw(const hosting::Frame& frame, std::string& out);
+  // showed up into its scrollback. With a `budget` (bytes; 0: none) only as many of
+  // the frame's first rows as fit in it are drawn, one at the least: false where rows
+  // are left for the next frame to draw, against the screen as it stands then.
+  bool Draw(const hosting::Frame& frame, std::string& out, std::size_t budget = 0);
   // Appends the bytes of a last frame (composed without the size notice) and those
   // that give the terminal back: the cursor shown at `cursor`, autowrap on, the pen
   // plain (SGR 0), so that the shell writes in the user's colours again.
@@ -84,7 +86,17 @@ class Presenter {
   std::size_t RunsAfterAClear() const;
   void PlaceCursor(std::string& out);
   void ShowCursor(bool shown, std::string& out);
-  void Compose(const hosting::Frame& frame, std::string& out);
+  void Compose(const hosting::Frame& frame, int rows, std::string& out);
+  // What a trial of a piece changes, to be set back.
+  struct State {
+    TerminalView view;
+    bool acquired;
+    bool clear_pending;
+    std::optional<bool> cursor_shown;
+  };
+  State Saved() const;
+  int FirstRowToDraw(const hosting::Frame& frame) const;
+  void Restore(const State& state);
   bool wraps() const { return synchronized_ != false; }
 
   TerminalView view_;                            // what the terminal shows, its pen and cursor

@@ -458,6 +458,49 @@ TEST_P(PresenterTest, AfterLeavingTheNextFrameStartsOverAndRepaintsEverything) {
   EXPECT_FALSE(terminal_.autowrap());
 }
 
+// The presenter survivor: a continue into a window of another size starts over
+// with one clear, the line feeds that push the shell's text away, and no other.
+TEST_P(PresenterTest, AContinueIntoAResizedWindowClearsNoMoreThanTheFirstFrameDoes) {
+  Start({80, 25});
+  video_.at(3, 3) = {'Q', 0x0F};
+  Frame();
+  terminal_.Feed(Leave());
+  presenter_.Reacquire();
+  presenter_.Resize({100, 30});
+  terminal_.Resize(100, 30);
+  const std::string frame = Frame();
+  EXPECT_EQ(frame.find("\x1b[2J"), std::string::npos) << "an erase after the line feeds that cleared it";
+  EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
+}
+
+// A frame larger than its budget goes in pieces of its first rows, each one that
+// fits (one row at the least), each against what the terminal shows by then; the
+// last piece completes it, and another screen meanwhile is simply the one drawn on.
+TEST_P(PresenterTest, AFrameGoesInPiecesOfItsFirstRowsAndEachPieceFollowsTheLatestScreen) {
+  Start({80, 25});
+  Fill({0xDB, 0x0E});
+  Frame();
+  // A row of one glyph and one colour each: some 250 bytes a row.
+  for (int row = 0; row < 25; ++row)
+    for (int column = 0; column < 80; ++column)
+      video_.at(row, column) = {static_cast<std::uint8_t>(0xB0 + row % 3), static_cast<std::uint8_t>(0x10 + row % 7)};
+  constexpr std::size_t kBudget = 600;
+  int pieces = 0;
+  for (bool whole = false; !whole; ++pieces) {
+    ASSERT_LT(pieces, 25) << "no piece got further";
+    std::string out;
+    whole = presenter_.Draw(hosting::ComposeFrame(video_, presenter_.size()), out, kBudget);
+    terminal_.Feed(out);
+    if (!whole) {
+      EXPECT_LE(out.size(), kBudget + 2 * 8) << "piece " << pieces;  // the frame's wrapping aside
+    }
+    if (pieces == 3) video_.at(24, 0) = {'z', 0x4F};  // the screen moves on between pieces
+  }
+  EXPECT_GT(pieces, 2);
+  EXPECT_EQ(Mismatch(terminal_, video_, GetParam(), 25, 80), "");
+  EXPECT_TRUE(terminal_.faults().empty()) << terminal_.faults().front();
+}
+
 // Cells a person tells apart must never look alike to the presenter, however the
 // character and the attribute are packed: each second cell replaces the first on a
 // screen already shown, and the terminal must follow.
