@@ -266,6 +266,28 @@ TEST(ConversationTest, OverASlowLinkAFrameWaitsForTheOneInFlightAndTheLatestScre
   }
 }
 
+TEST(ConversationTest, AFrameLargerThanARoundTripCarriesGoesInPiecesEachAnsweredFirst) {
+  LoopRun run(kXterm, {.delay = 50ms, .bytes_per_second = 960, .cuts = {}, .pause = 0ms, .copies = 1});
+  const auto fill = [&](std::uint8_t character) {
+    for (int row = 0; row < 25; ++row)
+      for (int column = 0; column < 80; ++column)
+        run.video.at(row, column) = {static_cast<std::uint8_t>(character + (row + column) % 2), static_cast<std::uint8_t>(0x10 + row % 7)};
+  };
+  fill('a');
+  run.PollUntil(20000ms);  // the first frame's answer tells the link's rate
+  const std::size_t before = run.link.sent().size();
+  run.link.Type(20000ms, "x");
+  run.Poll();
+  fill('k');
+  run.PollUntil(40000ms);
+  run.link.LetAllCross();
+  const auto& sent = run.link.sent();
+  ASSERT_GT(sent.size() - before, 2u) << "one frame, not pieces";
+  for (std::size_t i = before; i < sent.size(); ++i)
+    EXPECT_LE(sent[i].bytes.size(), FramePacer::kLeastPiece + 2 * 8 + FramePacer::kQuery.size()) << "write " << i;
+  EXPECT_EQ(run.link.terminal().RowText(24).substr(0, 2), "kl");
+}
+
 TEST(ConversationTest, ATerminalThatStopsAnsweringIsPacedNoMore) {
   // It answered its first questions, status included, and then nothing at all.
   constexpr RecordedTerminal kStopsAnswering{"answers only the first questions", "xterm", "",
