@@ -223,12 +223,12 @@ TEST(ConversationTest, NoBytePatternKeepsEscapeFromActingOrEatsTheKeyAfterIt) {
 }
 
 // A program that draws its first row anew for each key, as a page key redraws the
-// window: each frame replaces the one before it.
+// window: each frame replaces the one before it, and takes some 90 bytes.
 void RedrawForEachKey(LoopRun& run, Duration until) {
   do {
     run.Poll();
-    const auto drawn = static_cast<std::uint8_t>('a' + run.keys.size() % 26);
-    for (int column = 0; column < 80; ++column) run.video.at(0, column) = {drawn, 0x07};
+    for (int column = 0; column < 80; ++column)
+      run.video.at(0, column) = {static_cast<std::uint8_t>('a' + (run.keys.size() + column) % 26), 0x07};
   } while (run.link.Now() < kRunStart + until);
 }
 
@@ -238,19 +238,20 @@ std::size_t FramesSent(const LoopRun& run, Duration from) {
                                                 [&](const auto& sent) { return sent.at >= kRunStart + from; }));
 }
 
-TEST(ConversationTest, OverASlowLinkAFrameWaitsForTheOneInFlightAndTheLatestScreenGoesNext) {
+TEST(ConversationTest, OverASlowLinkNoMoreThanARoundTripCarriesIsOnItsWayAndTheLatestScreenGoesNext) {
   struct Case {
     const char* name;
     const RecordedTerminal* answers;
     std::size_t frames_at_most, frames_at_least;  // of the ten the keys make, how many go
   };
   const Case cases[] = {
-      {"a terminal that answers", kXterm, 3, 2},
+      {"a terminal that answers", kXterm, 4, 2},
       {"a terminal that answers nothing is paced by nothing", kSilent, 10, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // 9600 bit/s, 50 ms each way: a frame of the row takes about 100 ms to cross.
+    // 9600 bit/s, 50 ms each way: a frame of the row takes about 100 ms to cross, and
+    // no more than a round trip carries is on its way, a frame or two.
     LoopRun run(c.answers, {.delay = 50ms, .bytes_per_second = 960, .cuts = {}, .pause = 0ms, .copies = 1});
     run.Draw();
     RedrawForEachKey(run, 3000ms);
@@ -258,7 +259,7 @@ TEST(ConversationTest, OverASlowLinkAFrameWaitsForTheOneInFlightAndTheLatestScre
     RedrawForEachKey(run, 6000ms);
     run.link.LetAllCross();
     EXPECT_EQ(run.keys.size(), 10u);
-    EXPECT_EQ(run.link.terminal().RowText(0), std::string(80, 'k'));
+    EXPECT_EQ(run.link.terminal().RowText(0).substr(0, 3), "klm");
     EXPECT_LE(FramesSent(run, 3000ms), c.frames_at_most) << "superseded frames crossed the link";
     EXPECT_GE(FramesSent(run, 3000ms), c.frames_at_least);
     run.End();
@@ -300,7 +301,7 @@ TEST(ConversationTest, ATerminalThatStopsAnsweringIsPacedNoMore) {
   for (int key = 0; key < 10; ++key) run.link.Type(2000ms + key * 1000ms, "x");
   RedrawForEachKey(run, 12000ms);
   run.link.LetAllCross();
-  EXPECT_EQ(run.link.terminal().RowText(0), std::string(80, 'k')) << "frames held back for ever";
+  EXPECT_EQ(run.link.terminal().RowText(0).substr(0, 3), "klm") << "frames held back for ever";
 }
 
 TEST(ConversationTest, TheQuestionsGoFirstAndWhereTheirAnswersComeSoonThePictureIsDrawnOnce) {
@@ -309,7 +310,8 @@ TEST(ConversationTest, TheQuestionsGoFirstAndWhereTheirAnswersComeSoonThePicture
     int pictures;                // how often the cell is drawn
     Duration first_picture_by;   // since the run began
   };
-  const Case cases[] = {{0ms, 1, 0ms}, {100ms, 1, 200ms}, {400ms, 2, 250ms}};
+  const Case cases[] = {{0ms, 1, 0ms}, {60ms, 1, 120ms}, {100ms, 2, Conversation::kFirstFrameWaitsAtMost},
+                        {400ms, 2, Conversation::kFirstFrameWaitsAtMost}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.round_trip.count() << " ms round trip");
     LoopRun run(kXterm, Link(c.round_trip));
