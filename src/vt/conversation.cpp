@@ -145,9 +145,12 @@ bool Conversation::CanDraw() {
   return false;
 }
 
-// Until the first questions' answers are in, or for kFirstFrameWaitsAtMost.
+// Until the answers are in, for kFirstFrameWaitsAtMost at most: those to the colour
+// questions that the first answers raise only where their round trip says they can
+// come within it.
 bool Conversation::first_frame_waits(hosting::Instant now) const {
-  return !drawn_ && answers_awaited() && now < *first_asked_ + kFirstFrameWaitsAtMost;
+  if (drawn_ || !answers_awaited() || now >= *first_asked_ + kFirstFrameWaitsAtMost) return false;
+  return !round_trip_ || 2 * *round_trip_ <= kFirstFrameWaitsAtMost;
 }
 
 void Conversation::Present(const pc::HostView& screen, hosting::Instant now) {
@@ -229,7 +232,7 @@ std::optional<hosting::Instant> Conversation::wake_at() const {
   const std::optional<hosting::Duration> settle = decoder_.until_settled();
   const std::optional<hosting::Instant> settled = settle ? std::optional<hosting::Instant>(clock_ + *settle) : std::nullopt;
   const std::optional<hosting::Instant> first_frame =
-      !drawn_ && answers_awaited() ? std::optional(*first_asked_ + kFirstFrameWaitsAtMost) : std::nullopt;
+      first_frame_waits(clock_) ? std::optional(*first_asked_ + kFirstFrameWaitsAtMost) : std::nullopt;
   return Earliest(Earliest(settled, first_frame), end_waits_until());
 }
 

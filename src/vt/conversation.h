@@ -49,12 +49,13 @@ class Conversation {
   // splits right after its ESC is still one key, but no further than this: Escape
   // still acts within the round trip and this.
   static constexpr hosting::Duration kEscapeWaitAtMost{100};
-  // The first frame waits for the first questions' answers (and those of the colour
-  // questions they raise) this long at most: where they come in time, the screen is
-  // drawn once, in the colours they call for; where they come later, what they change
-  // is drawn again. Short enough that over a link of 100 ms round trip at 1 Mbit/s,
-  // whose two rounds of questions take 200 ms, the picture is there within 300 ms.
-  static constexpr hosting::Duration kFirstFrameWaitsAtMost{150};
+  // The first frame waits for the answers this long at most, for those of the colour
+  // questions the first answers raise only where the round trip leaves time for them:
+  // where they come in time, the screen is drawn once, in the colours and the repeats
+  // they call for; where they come later, what they change is drawn again. A link of
+  // 100 ms round trip answers the first within it at 9600 bit/s too, and at 1 Mbit/s
+  // the picture is there within 300 ms.
+  static constexpr hosting::Duration kFirstFrameWaitsAtMost{250};
   // How long the terminal may take none of the bytes that give it back before they
   // are dropped: a terminal that stopped reading keeps no run from ending.
   static constexpr hosting::Duration kGiveBackPatience{400};
