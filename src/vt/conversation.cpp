@@ -146,11 +146,11 @@ bool Conversation::CanDraw() {
 }
 
 // Until the answers are in, for kFirstFrameWaitsAtMost at most: those to the colour
-// questions that the first answers raise only where their round trip says they can
-// come within it.
+// questions that the first answers raise only where the round trip says they, and
+// the frame's way to the terminal after them, fit in it.
 bool Conversation::first_frame_waits(hosting::Instant now) const {
   if (drawn_ || !answers_awaited() || now >= *first_asked_ + kFirstFrameWaitsAtMost) return false;
-  return !round_trip_ || 2 * *round_trip_ <= kFirstFrameWaitsAtMost;
+  return !round_trip_ || 3 * *round_trip_ <= kFirstFrameWaitsAtMost;
 }
 
 void Conversation::Present(const pc::HostView& screen, hosting::Instant now) {

@@ -312,7 +312,7 @@ TEST(ConversationTest, TheQuestionsGoFirstAndWhereTheirAnswersComeSoonThePicture
   };
   // The colour questions the first answers raise hold the frame back only where
   // their answers can come within the first frame's wait; later, they repaint it.
-  const Case cases[] = {{0ms, 1, 0ms}, {100ms, 1, 200ms}, {200ms, 2, 200ms},
+  const Case cases[] = {{0ms, 1, 0ms}, {60ms, 1, 120ms}, {100ms, 2, 100ms},
                         {400ms, 2, Conversation::kFirstFrameWaitsAtMost}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.round_trip.count() << " ms round trip");
