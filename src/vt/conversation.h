@@ -12,7 +12,10 @@
 //   - Once the terminal has answered its first questions whole, the time that took
 //     is the link's round trip, its measure from then on: the
 //     answers to a round are awaited for two round trips and kAnswerSlack after it
-//     was asked, for a link whose delay varies.
+//     was asked, for a link whose delay varies. A round trip under
+//     FramePacer::kLocalRoundTrip is a terminal on this machine or next to it, where
+//     a frame is drawn at once the way that looks shortest, not the shortest of
+//     several drawn to compare.
 //   - While answers are awaited, nothing the terminal sends settles by time: a lone
 //     ESC or a sequence begun may be an answer split by the link. A real Escape typed
 //     meanwhile acts at the latest when the answers are in or given up.

@@ -20,9 +20,8 @@ inline constexpr int kPastEdge = -1;
 // The shortest sequence from `from` (nullopt: where the cursor is is not known) to
 // `to`; empty when they are the same.
 std::string CursorMove(std::optional<pc::Position> from, pc::Position to);
-inline void AppendCursorMove(std::optional<pc::Position> from, pc::Position to, std::string& out) {
-  out += CursorMove(from, to);
-}
+std::size_t CursorMoveSize(std::optional<pc::Position> from, pc::Position to);
+void AppendCursorMove(std::optional<pc::Position> from, pc::Position to, std::string& out);
 
 // CSI `count` `final_byte`, the count left out where it is 1.
 std::string Csi(int count, char final_byte);

@@ -36,8 +36,8 @@ int KeyOf(PenNeed need) { return need.attribute | need.parts << 8; }
 // that two ways can be tried and the shorter kept.
 class Painting {
  public:
-  Painting(const Cells& wanted, const Looks& looks, const PaintArea& area, const TerminalView& view)
-      : wanted_(wanted), looks_(looks), area_(area), view_(view) {}
+  Painting(const Cells& wanted, const Looks& looks, const PaintArea& area, const TerminalView& view, std::size_t limit)
+      : wanted_(wanted), looks_(looks), area_(area), view_(view), limit_(limit) {}
 
   // False where one pen would draw every cell: that is row by row, its pen chosen first.
   bool PenByPen();
@@ -46,6 +46,8 @@ class Painting {
   const TerminalView& view() const { return view_; }
   const std::string& bytes() const { return out_; }
   int pen_changes() const { return pen_changes_; }
+  // The drawing has come to the limit: it is of no use, and was left unfinished.
+  bool over() const { return out_.size() >= limit_; }
 
  private:
   bool Needed(int at) const { return view_.shown[at] != looks_[at]; }
@@ -70,6 +72,7 @@ class Painting {
   const Looks& looks_;
   const PaintArea& area_;
   TerminalView view_;
+  std::size_t limit_;
   std::string out_;
   std::array<std::uint8_t, kCells> owner_{};  // the sweep each cell is drawn in
   std::uint8_t sweep_ = kLastSweep;           // the sweep under way
@@ -93,22 +96,24 @@ void Painting::CursorAfter(int row, int end) {
 // A move forward along the row may be shorter as the cells passed over, written again.
 void Painting::MoveTo(pc::Position to) {
   if (view_.cursor == to) return;
-  const std::string move = CursorMove(view_.cursor, to);
+  const std::size_t move = CursorMoveSize(view_.cursor, to);
   const std::optional<pc::Position> from = view_.cursor;
   view_.cursor = to;
   if (from && from->row == to.row && from->column >= 0 && from->column < to.column &&
-      static_cast<std::size_t>(to.column - from->column) < move.size()) {
-    std::string rewrite;
+      static_cast<std::size_t>(to.column - from->column) < move) {
+    std::size_t rewrite = 0;
     int column = from->column;
     for (; column < to.column && TakesGlyph(At(to.row, column), wanted_[At(to.row, column)].character); ++column)
-      rewrite += Glyph(wanted_[At(to.row, column)].character);
-    if (column == to.column && rewrite.size() < move.size()) {
-      out_ += rewrite;
-      for (column = from->column; column < to.column; ++column) Wrote(At(to.row, column));
+      rewrite += Glyph(wanted_[At(to.row, column)].character).size();
+    if (column == to.column && rewrite < move) {
+      for (column = from->column; column < to.column; ++column) {
+        out_ += Glyph(wanted_[At(to.row, column)].character);
+        Wrote(At(to.row, column));
+      }
       return;
     }
   }
-  out_ += move;
+  AppendCursorMove(from, to, out_);
 }
 
 // Erases the blanks from `column` on instead of writing them where that is shorter:
@@ -160,7 +165,7 @@ int Painting::Draw(int row, int column) {
 
 void Painting::Sweep(int row) {
   int plain_until = 0;  // the cells before belong to a run of blanks not worth erasing
-  for (int column = 0; column < area_.columns;) {
+  for (int column = 0; column < area_.columns && !over();) {
     const int at = At(row, column);
     if (!Due(at)) {
       ++column;
@@ -180,7 +185,7 @@ void Painting::Sweep(int row) {
 
 void Painting::RowByRow() {
   sweep_ = kLastSweep;
-  for (int row = 0; row < area_.rows; ++row) Sweep(row);
+  for (int row = 0; row < area_.rows && !over(); ++row) Sweep(row);
 }
 
 // The pens that draw the most cells still to draw, one after another, as long as
@@ -226,7 +231,7 @@ bool Painting::PenByPen() {
   for (std::size_t sweep = 0; sweep < pens.size(); ++sweep) {
     sweep_ = static_cast<std::uint8_t>(sweep);
     view_.pen.Select(PenNeed{static_cast<std::uint8_t>(pens[sweep] & AttributeBits(parts[sweep])), parts[sweep]}, out_);
-    for (int row = 0; row < area_.rows; ++row) Sweep(row);
+    for (int row = 0; row < area_.rows && !over(); ++row) Sweep(row);
   }
   RowByRow();
   return true;
@@ -234,23 +239,31 @@ bool Painting::PenByPen() {
 
 }  // namespace
 
-void PaintCells(const Cells& wanted, const Looks& looks, const PaintArea& area, TerminalView& view, std::string& out) {
+bool PaintCells(const Cells& wanted, const Looks& looks, const PaintArea& area, TerminalView& view, std::string& out,
+                std::size_t limit) {
   int needed = 0;
-  for (int row = 0; row < area.rows; ++row)
-    for (int column = 0; column < area.columns; ++column) needed += view.shown[At(row, column)] != looks[At(row, column)];
-  if (needed == 0) return;
-  Painting rows(wanted, looks, area, view);
+  for (int row = 0; row < area.rows; ++row) {
+    const Look* shown = &view.shown[At(row, 0)];
+    const Look* wanted = &looks[At(row, 0)];
+    if (std::equal(shown, shown + area.columns, wanted)) continue;  // as a rule most rows, compared at once
+    for (int column = 0; column < area.columns; ++column) needed += shown[column] != wanted[column];
+  }
+  if (needed == 0) return limit > 0;
+  Painting rows(wanted, looks, area, view, limit);
   rows.RowByRow();
+  // A drawing row by row cut short at the limit has made at least the pen changes it counts.
   if (needed >= kCellsWorthSweeps && rows.pen_changes() > kPenChangesWorthSweeps) {
-    Painting pens(wanted, looks, area, view);
-    if (pens.PenByPen() && pens.bytes().size() < rows.bytes().size()) {
+    Painting pens(wanted, looks, area, view, rows.over() ? limit : rows.bytes().size());
+    if (pens.PenByPen() && !pens.over()) {
       out += pens.bytes();
       view = pens.view();
-      return;
+      return true;
     }
   }
+  if (rows.over()) return false;
   out += rows.bytes();
   view = rows.view();
+  return true;
 }
 
 }  // namespace vt

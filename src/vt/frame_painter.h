@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -42,7 +43,9 @@ struct PaintArea {
 using Cells = std::array<pc::Cell, pc::Video::kColumns * pc::Video::kRows>;
 
 // Appends what makes `view` show `wanted` (their looks given in `looks`) in `area`,
-// and brings `view` up to date.
-void PaintCells(const Cells& wanted, const Looks& looks, const PaintArea& area, TerminalView& view, std::string& out);
+// and brings `view` up to date. Only a drawing of fewer bytes than `limit` is of use:
+// false, with nothing appended and `view` as it was, where none is found.
+bool PaintCells(const Cells& wanted, const Looks& looks, const PaintArea& area, TerminalView& view, std::string& out,
+                std::size_t limit = SIZE_MAX);
 
 }  // namespace vt

@@ -122,17 +122,21 @@ void Presenter::ApplyScroll(const Scroll& scroll, TerminalView& view, std::strin
 // Each scroll that may make the frame shorter is drawn on a copy of what the terminal
 // shows, and the shortest drawing is sent: the scroll finder's estimates know nothing
 // of repeats, erases and cells written again on the way. So is a clear of the whole
-// window where what it leaves to draw could be shorter.
+// window where what it leaves to draw could be shorter. Near the terminal, the
+// finder's first choice alone is drawn.
 void Presenter::DrawCells(std::string& out) {
   const PaintArea area{visible_rows(), visible_columns(), size_.columns, background_erase_, repeat_};
+  const int rows = visible_rows() - (notice_ ? 1 : 0);
   const std::vector<std::optional<Scroll>> scrolls =
-      background_erase_ ? ScrollsWorthDrawing(wanted_looks_, view_.shown, visible_rows() - (notice_ ? 1 : 0), visible_columns())
-                        : std::vector<std::optional<Scroll>>{std::nullopt};
+      !background_erase_ ? std::vector<std::optional<Scroll>>{std::nullopt}
+      : local_           ? std::vector<std::optional<Scroll>>{FindScroll(wanted_looks_, view_.shown, rows, visible_columns())}
+                         : ScrollsWorthDrawing(wanted_looks_, view_.shown, rows, visible_columns());
   std::optional<std::string> shortest;
   TerminalView drawn = view_;
+  // A drawing is given up as soon as it comes to the shortest so far.
   const auto keep_if_shorter = [&](TerminalView& view, std::string& bytes) {
-    PaintCells(wanted_, wanted_looks_, area, view, bytes);
-    if (shortest && bytes.size() >= shortest->size()) return;
+    const std::size_t limit = shortest ? shortest->size() : SIZE_MAX;
+    if (bytes.size() >= limit || !PaintCells(wanted_, wanted_looks_, area, view, bytes, limit - bytes.size())) return;
     shortest = std::move(bytes);
     drawn = view;
   };
@@ -142,7 +146,7 @@ void Presenter::DrawCells(std::string& out) {
     if (scroll) ApplyScroll(*scroll, view, bytes);
     keep_if_shorter(view, bytes);
   }
-  if (background_erase_ && fits_screen() && RunsAfterAClear() < shortest->size()) {
+  if (!local_ && background_erase_ && fits_screen() && RunsAfterAClear(shortest->size()) < shortest->size()) {
     TerminalView view = view_;
     std::string bytes;
     PrepareBlanks(0, visible_rows() - 1, view.pen, bytes);
@@ -157,11 +161,11 @@ void Presenter::DrawCells(std::string& out) {
 }
 
 // After a clear in the background most blanks want, the runs of cells that look
-// alike left to draw: each costs a byte at the least.
-std::size_t Presenter::RunsAfterAClear() const {
+// alike left to draw: each costs a byte at the least. Counted up to `limit` at most.
+std::size_t Presenter::RunsAfterAClear(std::size_t limit) const {
   const Look cleared = BlankLook(CommonestBlank(wanted_looks_, 0, visible_rows() - 1, visible_columns()).background);
   std::size_t runs = 0;
-  for (int row = 0; row < visible_rows(); ++row)
+  for (int row = 0; row < visible_rows() && runs < limit; ++row)
     for (int column = 0; column < visible_columns(); ++column) {
       const Look look = wanted_looks_[At(row, column)];
       runs += look != cleared && (column == 0 || look != wanted_looks_[At(row, column - 1)]);

@@ -46,6 +46,10 @@ class Presenter {
   // Whether the terminal repeats every character right (REP, CSI Ps b), block
   // characters too; until it is said, no repeat is sent.
   void SetRepeat(bool repeats) { repeat_ = repeats; }
+  // Whether the terminal is near, its round trip a few milliseconds at most. There a
+  // byte costs less than the time it takes to save it: each frame is drawn the way
+  // the scroll finder favours, and not every way that might be shorter as well.
+  void SetLocal(bool local) { local_ = local; }
 
   // Appends the bytes that make the terminal show `frame`, composed for size(),
   // nothing when it already does. The first frame first moves what the terminal
@@ -83,7 +87,7 @@ class Presenter {
   // Scrolls rows of `view` (the notice's row kept in place) and draws the cells.
   void ApplyScroll(const Scroll& scroll, TerminalView& view, std::string& out) const;
   void DrawCells(std::string& out);
-  std::size_t RunsAfterAClear() const;
+  std::size_t RunsAfterAClear(std::size_t limit) const;
   void PlaceCursor(std::string& out);
   void ShowCursor(bool shown, std::string& out);
   void Compose(const hosting::Frame& frame, int rows, std::string& out);
@@ -106,6 +110,7 @@ class Presenter {
   std::optional<bool> synchronized_;             // nullopt: the terminal has not said
   bool background_erase_ = true;                 // erased cells take the pen's background
   bool repeat_ = false;                          // REP repeats every character right
+  bool local_ = false;                           // until known, it may be far
   Cells wanted_{};                               // the frame being composed, the notice in its row
   Looks wanted_looks_{};
   bool notice_ = false;                          // the frame being composed ends in the notice

@@ -143,20 +143,11 @@ std::vector<int> ShiftsWorthTrying(const Scroll& changed, const RowHashes& hashe
   return shifts;
 }
 
-}  // namespace
-
-CommonBlank CommonestBlank(const Looks& looks, int top, int bottom, int columns) {
-  std::array<int, 8> counts{};
-  for (int row = top; row <= bottom; ++row)
-    for (int column = 0; column < columns; ++column)
-      if (const Look look = looks[At(row, column)]; IsBlankLook(look)) ++counts[hosting::Background(look & 0xFF)];
-  const auto most = std::max_element(counts.begin(), counts.end());
-  return {static_cast<int>(most - counts.begin()), *most};
-}
-
-// Each shift worth trying and drawing in place, at what is left to draw after it
-// and the scroll itself; where in place costs no more than a scroll, it comes first.
-std::vector<std::optional<Scroll>> ScrollsWorthDrawing(const Looks& wanted, const Looks& shown, int rows, int columns) {
+// Each shift worth trying and drawing in place, at what is left to draw after it and
+// the scroll itself, those within `near_enough` times the cheapest; cheapest first,
+// and where in place costs no more than a scroll, it comes first.
+std::vector<std::optional<Scroll>> ScrollsNear(const Looks& wanted, const Looks& shown, int rows, int columns,
+                                               double near_enough, std::size_t most) {
   const Grids grids{wanted, shown, rows, columns};
   const std::optional<Scroll> changed = ChangedRows(grids);
   // A scrolling region spans two rows at least: a terminal ignores a narrower one
@@ -172,7 +163,7 @@ std::vector<std::optional<Scroll>> ScrollsWorthDrawing(const Looks& wanted, cons
       {ShiftedCost(grids, *changed, hashes, 0, kNoLimit), std::nullopt}};
   int cheapest = costed.front().first;
   for (const int shift : ShiftsWorthTrying(*changed, hashes)) {
-    const int limit = static_cast<int>(cheapest * kNearEnough) - kScrollCost + 1;
+    const int limit = static_cast<int>(cheapest * near_enough) - kScrollCost + 1;
     if (limit <= 0) break;
     const Scroll scroll{changed->top, changed->bottom, shift};
     if (MovesNothing(scroll, hashes, blank_row)) continue;  // as rows of blanks moved over rows of blanks
@@ -184,15 +175,30 @@ std::vector<std::optional<Scroll>> ScrollsWorthDrawing(const Looks& wanted, cons
   std::stable_sort(costed.begin(), costed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::optional<Scroll>> worth;
   for (const auto& [cost, scroll] : costed)
-    if (worth.size() < kScrollsDrawn && cost <= costed.front().first * kNearEnough) worth.push_back(scroll);
+    if (worth.size() < most && cost <= costed.front().first * near_enough) worth.push_back(scroll);
   return worth;
+}
+
+}  // namespace
+
+CommonBlank CommonestBlank(const Looks& looks, int top, int bottom, int columns) {
+  std::array<int, 8> counts{};
+  for (int row = top; row <= bottom; ++row)
+    for (int column = 0; column < columns; ++column)
+      if (const Look look = looks[At(row, column)]; IsBlankLook(look)) ++counts[hosting::Background(look & 0xFF)];
+  const auto most = std::max_element(counts.begin(), counts.end());
+  return {static_cast<int>(most - counts.begin()), *most};
+}
+
+std::vector<std::optional<Scroll>> ScrollsWorthDrawing(const Looks& wanted, const Looks& shown, int rows, int columns) {
+  return ScrollsNear(wanted, shown, rows, columns, kNearEnough, kScrollsDrawn);
 }
 
 // The cheapest of the shifts worth trying, when it beats drawing the changed rows
 // in place by more than the scroll costs: a document scrolled by a line costs one
 // row, not all of them.
 std::optional<Scroll> FindScroll(const Looks& wanted, const Looks& shown, int rows, int columns) {
-  return ScrollsWorthDrawing(wanted, shown, rows, columns).front();
+  return ScrollsNear(wanted, shown, rows, columns, 1.0, 1).front();
 }
 
 }  // namespace vt

@@ -11,6 +11,7 @@
 #include "pc/video.h"
 #include "support/loop_run.h"
 #include "support/recorded_terminals.h"
+#include "support/scripted_run.h"
 
 namespace vt {
 namespace {
@@ -287,6 +288,35 @@ TEST(ConversationTest, AFrameLargerThanARoundTripCarriesGoesInPiecesEachAnswered
   for (std::size_t i = before; i < sent.size(); ++i)
     EXPECT_LE(sent[i].bytes.size(), FramePacer::kLeastPiece + 2 * 8 + FramePacer::kQuery.size()) << "write " << i;
   EXPECT_EQ(run.link.terminal().RowText(24).substr(0, 2), "kl");
+}
+
+// Near the terminal a frame goes once the way that looks shortest is drawn: there a
+// byte costs less than the time it takes to save it. Far from it, the shortest of
+// several drawings goes, which for the viewer's first page down is shorter.
+TEST(ConversationTest, OnlyFarFromTheTerminalIsAFrameTheShortestOfSeveralDrawings) {
+  const auto screen_after = [](std::vector<KeyEvent> keys) {
+    testing_support::TestMachine test;
+    testing_support::RunScripted(test, keys);
+    return test.machine.video.cells();
+  };
+  const auto viewer = screen_after({{' ', 0x39}}), paged = screen_after({{' ', 0x39}, kPageDown});
+  const auto page_down_bytes = [&](Duration round_trip) {
+    LoopRun run(kXterm, Link(round_trip));
+    const auto show = [&](const auto& cells) {
+      for (int at = 0; at < pc::Video::kColumns * pc::Video::kRows; ++at)
+        run.video.at(at / pc::Video::kColumns, at % pc::Video::kColumns) = cells[static_cast<std::size_t>(at)];
+    };
+    show(viewer);
+    run.PollUntil(1000ms);
+    run.link.LetAllCross();
+    const std::size_t before = run.link.sent().size();
+    show(paged);
+    run.PollUntil(2000ms);
+    std::size_t bytes = 0;
+    for (std::size_t i = before; i < run.link.sent().size(); ++i) bytes += run.link.sent()[i].bytes.size();
+    return bytes;
+  };
+  EXPECT_LT(page_down_bytes(20ms), page_down_bytes(0ms));
 }
 
 TEST(ConversationTest, ATerminalThatStopsAnsweringIsPacedNoMore) {

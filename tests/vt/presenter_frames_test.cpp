@@ -63,6 +63,7 @@ struct Terminal {
   vt::ColourMode colours;
   bool background_erase;
   bool repeat;
+  bool local = false;
 };
 
 std::vector<Terminal> EveryTerminal() {
@@ -70,7 +71,8 @@ std::vector<Terminal> EveryTerminal() {
   for (const vt::ColourMode colours :
        {vt::ColourMode::kStandard16, vt::ColourMode::kPalette256, vt::ColourMode::kTrueColour})
     for (const bool erase : {true, false})
-      for (const bool repeat : {false, true}) terminals.push_back({"", colours, erase, repeat});
+      for (const bool repeat : {false, true})
+        for (const bool local : {false, true}) terminals.push_back({"", colours, erase, repeat, local});
   return terminals;
 }
 
@@ -79,7 +81,7 @@ std::string Describe(const Terminal& t) {
                       : t.colours == vt::ColourMode::kPalette256 ? "256 colours"
                                                                       : "24-bit colour";
   return std::string(depth) + (t.background_erase ? ", erase in the pen's background" : ", erase in its own colours") +
-         (t.repeat ? ", REP" : "");
+         (t.repeat ? ", REP" : "") + (t.local ? ", near" : "");
 }
 
 // Random cells, runs of one cell among them (which repeats may draw), over the last
@@ -101,6 +103,7 @@ TEST(PresenterFramesTest, EveryFrameShowsTheMachinesCellsOnEveryKindOfTerminal) 
     Presenter presenter(t.colours, {80, 25});
     presenter.SetBackgroundErase(t.background_erase);
     presenter.SetRepeat(t.repeat);
+    presenter.SetLocal(t.local);
     vt_test::TerminalModel terminal(80, 25, t.background_erase);
     std::vector<hosting::Frame> frames;
     for (const Screen& screen : ProgramScreens()) frames.push_back(screen.frame);
@@ -115,6 +118,25 @@ TEST(PresenterFramesTest, EveryFrameShowsTheMachinesCellsOnEveryKindOfTerminal) 
       ASSERT_TRUE(terminal.faults().empty()) << where << ": " << terminal.faults().front();
     }
   }
+}
+
+// Near the terminal a frame is the one drawing the scroll finder favours; far from it,
+// the shortest of those worth drawing: from the same terminal never longer, and for
+// some pages of the viewer shorter.
+TEST(PresenterFramesTest, FarFromTheTerminalAFrameIsTheShortestOfSeveralDrawings) {
+  Presenter far(vt::ColourMode::kPalette256, {80, 25});
+  std::size_t far_bytes = 0, near_bytes = 0;
+  for (const Screen& screen : ProgramScreens()) {
+    Presenter near = far;
+    near.SetLocal(true);
+    std::string from_far, from_near;
+    far.Draw(screen.frame, from_far);
+    near.Draw(screen.frame, from_near);
+    EXPECT_LE(from_far.size(), from_near.size()) << screen.name;
+    far_bytes += from_far.size();
+    near_bytes += from_near.size();
+  }
+  EXPECT_LT(far_bytes, near_bytes);
 }
 
 // tmux before 3.5 repeats only an ASCII glyph: the block characters a repeat would
