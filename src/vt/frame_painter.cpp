@@ -164,6 +164,8 @@ int Painting::Draw(int row, int column) {
 }
 
 void Painting::Sweep(int row) {
+  const auto shown = view_.shown.begin() + At(row, 0);
+  if (std::equal(shown, shown + area_.columns, looks_.begin() + At(row, 0))) return;  // nothing to draw in it
   int plain_until = 0;  // the cells before belong to a run of blanks not worth erasing
   for (int column = 0; column < area_.columns && !over();) {
     const int at = At(row, column);

@@ -159,19 +159,23 @@ std::vector<std::optional<Scroll>> ScrollsNear(const Looks& wanted, const Looks&
   blanks.fill(BlankLook(blank_background));
   const std::uint64_t blank_row = RowHash(blanks.data(), grids.columns);
   constexpr int kNoLimit = std::numeric_limits<int>::max();
-  std::vector<std::pair<int, std::optional<Scroll>>> costed{
-      {ShiftedCost(grids, *changed, hashes, 0, kNoLimit), std::nullopt}};
-  int cheapest = costed.front().first;
+  int cheapest = kNoLimit;
+  // What a drawing may cost and still be near the cheapest so far: counting stops there.
+  const auto near_cheapest = [&] { return cheapest == kNoLimit ? kNoLimit : static_cast<int>(cheapest * near_enough) + 1; };
+  std::vector<std::pair<int, std::optional<Scroll>>> costed;
   for (const int shift : ShiftsWorthTrying(*changed, hashes)) {
-    const int limit = static_cast<int>(cheapest * near_enough) - kScrollCost + 1;
-    if (limit <= 0) break;
+    const int limit = near_cheapest();
+    if (limit != kNoLimit && limit <= kScrollCost) break;
     const Scroll scroll{changed->top, changed->bottom, shift};
     if (MovesNothing(scroll, hashes, blank_row)) continue;  // as rows of blanks moved over rows of blanks
-    const int cost = ShiftedCost(grids, scroll, hashes, blank_background, limit) + kScrollCost;
-    if (cost >= limit + kScrollCost) continue;
+    const int cost = ShiftedCost(grids, scroll, hashes, blank_background, limit == kNoLimit ? kNoLimit : limit - kScrollCost) + kScrollCost;
+    if (cost >= limit) continue;
     costed.emplace_back(cost, scroll);
     cheapest = std::min(cheapest, cost);
   }
+  // In place last, when the scrolls tell how far it is worth counting, and first
+  // among equals.
+  costed.insert(costed.begin(), {ShiftedCost(grids, *changed, hashes, 0, near_cheapest()), std::nullopt});
   std::stable_sort(costed.begin(), costed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::optional<Scroll>> worth;
   for (const auto& [cost, scroll] : costed)
