@@ -105,7 +105,7 @@ void Conversation::TakeReplies(hosting::Instant at) {
   if (first_asked_ && !round_trip_ && !survey_.answers_due()) {
     round_trip_ = at - *first_asked_;
     decoder_.SetEscapeWait(std::min(*round_trip_, kEscapeWaitAtMost));
-    presenter_.SetLocal(*round_trip_ < FramePacer::kLocalRoundTrip);
+    presenter_.SetLocal(FramePacer::Local(*round_trip_));
     if (survey_.reports_status()) pacer_.Start(*round_trip_);
   }
   // Further questions only while the run goes on and the terminal keeps up: at the

@@ -12,10 +12,10 @@
 //   - Once the terminal has answered its first questions whole, the time that took
 //     is the link's round trip, its measure from then on: the
 //     answers to a round are awaited for two round trips and kAnswerSlack after it
-//     was asked, for a link whose delay varies. A round trip under
-//     FramePacer::kLocalRoundTrip is a terminal on this machine or next to it, where
-//     a frame is drawn at once the way that looks shortest, not the shortest of
-//     several drawn to compare.
+//     was asked, for a link whose delay varies, as a frame's answer is. A round trip
+//     FramePacer::Local takes for a terminal on this machine or next to it is one
+//     where a frame is drawn at once the way that looks shortest, not the shortest
+//     of several drawn to compare.
 //   - While answers are awaited, nothing the terminal sends settles by time: a lone
 //     ESC or a sequence begun may be an answer split by the link. A real Escape typed
 //     meanwhile acts at the latest when the answers are in or given up.
@@ -47,7 +47,7 @@ namespace vt {
 class Conversation {
  public:
   static constexpr hosting::Duration kFirstAnswerWithin{2000};
-  static constexpr hosting::Duration kAnswerSlack{250};
+  static constexpr hosting::Duration kAnswerSlack = FramePacer::kAnswerSlack;
   // The wait after a lone ESC follows the measured round trip, so that a key the link
   // splits right after its ESC is still one key, but no further than this: Escape
   // still acts within the round trip and this.

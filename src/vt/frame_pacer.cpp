@@ -24,7 +24,7 @@ bool FramePacer::may_send() const {
 }
 
 std::size_t FramePacer::piece() const {
-  if (!pacing() || *round_trip_ < kLocalRoundTrip || bytes_per_second_ == 0) return 0;
+  if (!pacing() || Local(*round_trip_) || bytes_per_second_ == 0) return 0;
   return std::max(per_round_trip(), kLeastPiece);
 }
 

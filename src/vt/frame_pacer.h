@@ -41,6 +41,9 @@ class FramePacer {
   static constexpr hosting::Duration kLocalRoundTrip{3};
   static constexpr hosting::Duration kLeastCrossing{10};  // a frame's time on the link that tells a rate
 
+  // A terminal on this machine or next to it, whose frames go whole.
+  static constexpr bool Local(hosting::Duration round_trip) { return round_trip < kLocalRoundTrip; }
+
   // The terminal answered the status query among its first questions, whose answers
   // took `round_trip`.
   void Start(hosting::Duration round_trip);
