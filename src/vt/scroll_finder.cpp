@@ -23,7 +23,10 @@ constexpr int kScrollCost = 12;
 // and one within it with the move past it (8 to 10, "\x1b[30X\x1b[30C").
 constexpr int kErasedRunCost = 6;
 // Estimates are rough beside a drawing's bytes: the scrolls within this factor of the
-// cheapest, and no more than so many, are worth drawing to see which is shortest.
+// cheapest, and no more than so many, are worth drawing to see which is shortest. The
+// estimates leave out the moves and the pens, which in a frame of a few cells cost
+// more than the cells: a scroll within its own cost of the cheapest is worth drawing
+// too.
 constexpr double kNearEnough = 1.5;
 constexpr std::size_t kScrollsDrawn = 3;
 
@@ -144,10 +147,10 @@ std::vector<int> ShiftsWorthTrying(const Scroll& changed, const RowHashes& hashe
 }
 
 // Each shift worth trying and drawing in place, at what is left to draw after it and
-// the scroll itself, those within `near_enough` times the cheapest; cheapest first,
+// the scroll itself, those within `near_enough` times the cheapest and `slack`; cheapest first,
 // and where in place costs no more than a scroll, it comes first.
 std::vector<std::optional<Scroll>> ScrollsNear(const Looks& wanted, const Looks& shown, int rows, int columns,
-                                               double near_enough, std::size_t most) {
+                                               double near_enough, int slack, std::size_t most) {
   const Grids grids{wanted, shown, rows, columns};
   const std::optional<Scroll> changed = ChangedRows(grids);
   // A scrolling region spans two rows at least: a terminal ignores a narrower one
@@ -161,7 +164,7 @@ std::vector<std::optional<Scroll>> ScrollsNear(const Looks& wanted, const Looks&
   constexpr int kNoLimit = std::numeric_limits<int>::max();
   int cheapest = kNoLimit;
   // What a drawing may cost and still be near the cheapest so far: counting stops there.
-  const auto near_cheapest = [&] { return cheapest == kNoLimit ? kNoLimit : static_cast<int>(cheapest * near_enough) + 1; };
+  const auto near_cheapest = [&] { return cheapest == kNoLimit ? kNoLimit : static_cast<int>(cheapest * near_enough) + slack + 1; };
   std::vector<std::pair<int, std::optional<Scroll>>> costed;
   for (const int shift : ShiftsWorthTrying(*changed, hashes)) {
     const int limit = near_cheapest();
@@ -179,7 +182,7 @@ std::vector<std::optional<Scroll>> ScrollsNear(const Looks& wanted, const Looks&
   std::stable_sort(costed.begin(), costed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::optional<Scroll>> worth;
   for (const auto& [cost, scroll] : costed)
-    if (worth.size() < most && cost <= costed.front().first * near_enough) worth.push_back(scroll);
+    if (worth.size() < most && cost <= costed.front().first * near_enough + slack) worth.push_back(scroll);
   return worth;
 }
 
@@ -195,14 +198,14 @@ CommonBlank CommonestBlank(const Looks& looks, int top, int bottom, int columns)
 }
 
 std::vector<std::optional<Scroll>> ScrollsWorthDrawing(const Looks& wanted, const Looks& shown, int rows, int columns) {
-  return ScrollsNear(wanted, shown, rows, columns, kNearEnough, kScrollsDrawn);
+  return ScrollsNear(wanted, shown, rows, columns, kNearEnough, kScrollCost, kScrollsDrawn);
 }
 
 // The cheapest of the shifts worth trying, when it beats drawing the changed rows
 // in place by more than the scroll costs: a document scrolled by a line costs one
 // row, not all of them.
 std::optional<Scroll> FindScroll(const Looks& wanted, const Looks& shown, int rows, int columns) {
-  return ScrollsNear(wanted, shown, rows, columns, 1.0, 1).front();
+  return ScrollsNear(wanted, shown, rows, columns, 1.0, 0, 1).front();
 }
 
 }  // namespace vt
