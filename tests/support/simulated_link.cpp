@@ -45,16 +45,20 @@ vt::Conversation::Terminal SimulatedLink::terminal_found(bool keys_from_terminal
   return {term, colorterm, 0x7F, keys_from_terminal, size_};
 }
 
+std::optional<Instant> SimulatedLink::TypedAt(Instant arrives, bool typed) const {
+  return typed ? std::optional(arrives - shape_.delay) : std::nullopt;
+}
+
 Instant SimulatedLink::Schedule(Instant at, std::string_view bytes, const std::vector<std::size_t>& cuts,
                                 Duration pause, bool typed) {
   std::size_t from = 0;
   for (const std::size_t cut : cuts) {
     if (cut >= bytes.size()) break;
-    to_program_.emplace(at, Piece{std::string(bytes.substr(from, cut - from)), typed});
+    to_program_.emplace(at, Piece{std::string(bytes.substr(from, cut - from)), TypedAt(at, typed)});
     from = cut;
     at += pause;
   }
-  to_program_.emplace(at, Piece{std::string(bytes.substr(from)), typed});
+  to_program_.emplace(at, Piece{std::string(bytes.substr(from)), TypedAt(at, typed)});
   return at;
 }
 
@@ -81,7 +85,7 @@ void SimulatedLink::Answer(std::string_view answer, Instant at) {
   }
   std::vector<Piece> behind;
   for (auto it = to_program_.begin(); it != to_program_.end() && it->first < last;) {
-    if (it->second.typed && it->first - shape_.delay >= at) {
+    if (it->second.typed_at && *it->second.typed_at >= at) {
       behind.push_back(std::move(it->second));
       it = to_program_.erase(it);
     } else {

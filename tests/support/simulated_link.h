@@ -118,6 +118,7 @@ class SimulatedLink : public hosting::Port, public vt::TerminalLink {
   Instant Schedule(Instant at, std::string_view bytes, const std::vector<std::size_t>& cuts, Duration pause, bool typed);
   std::optional<Instant> NextForProgram(Ready wanted) const;
   void Heard(std::string_view bytes, Instant at);
+  std::optional<Instant> TypedAt(Instant arrives, bool typed) const;
 
   const RecordedTerminal* answers_;
   LinkShape shape_;
@@ -129,7 +130,10 @@ class SimulatedLink : public hosting::Port, public vt::TerminalLink {
   std::multimap<Instant, std::string> to_terminal_;   // on their way there
   struct Piece {
     std::string bytes;
-    bool typed;  // a person's key, not an answer: it comes after any answer sent before it
+    // When a person typed it, a delay before it reaches the program; nullopt: an
+    // answer. It comes after any answer the terminal sent before then, and before any
+    // it sent later, however often answers put it back.
+    std::optional<Instant> typed_at;
   };
   std::multimap<Instant, Piece> to_program_;          // on their way back
   Instant link_free_ = kRunStart;                     // the bandwidth is taken until then
