@@ -101,8 +101,17 @@ void KeyDecoder::Feed(std::uint8_t byte) {
 void KeyDecoder::Tick(hosting::Duration elapsed) {
   if (!WaitsOnTime() || elapsed <= hosting::Duration{0}) return;
   idle_ = std::min(idle_ + std::min(elapsed, kSequenceWait), kSequenceWait);
+  if (EscapeFirst()) escape_held_ = std::min(escape_held_ + elapsed, kEscapeHeldAtMost);
   if (state_ == State::kSequence && !paused_after_ && idle_ >= escape_wait_) paused_after_ = sequence_bytes_.size();
-  if (answers_expected_ ? state_ == State::kEscape && idle_ >= kEscapeHeldAtMost : idle_ >= SettlesAfter()) Settle();
+  if (!answers_expected_) {
+    if (idle_ >= SettlesAfter()) Settle();
+  } else if (EscapeFirst() && escape_held_ >= kEscapeHeldAtMost) {
+    if (state_ == State::kEscape) {
+      Settle();
+    } else {
+      EscapeFirstActs();  // what came after it may still be an answer
+    }
+  }
 }
 
 void KeyDecoder::ExpectAnswers(bool expected) {
@@ -115,24 +124,33 @@ void KeyDecoder::ExpectAnswers(bool expected) {
 // (nothing settled while the answers were awaited), so that the rest of a late
 // answer still makes no key.
 void KeyDecoder::AnswersGivenUp() {
-  const bool escape_first = (state_ == State::kSequence && sequence_.alt()) || (state_ == State::kString && string_alt_);
-  if (escape_first) {
-    Emit(BiosEvent(Columns(Key::kEscape), {}));
-    sequence_.ForgetAlt();
-    string_alt_ = false;
-  }
+  if (state_ != State::kEscape && EscapeFirst()) EscapeFirstActs();
   if (state_ != State::kEscape) idle_ = hosting::Duration{0};
   ExpectAnswers(false);
+}
+
+// Pending, with an ESC first that may be the Escape key: alone, or before what may
+// be an answer (an answer never comes after an ESC of its own).
+bool KeyDecoder::EscapeFirst() const {
+  return state_ == State::kEscape || (state_ == State::kSequence && sequence_.alt()) || (state_ == State::kString && string_alt_);
+}
+
+// The ESC before a sequence or string still pending was the Escape key.
+void KeyDecoder::EscapeFirstActs() {
+  Emit(BiosEvent(Columns(Key::kEscape), {}));
+  sequence_.ForgetAlt();
+  string_alt_ = false;
 }
 
 std::optional<hosting::Duration> KeyDecoder::until_settled() const {
   if (!WaitsOnTime()) return std::nullopt;
   std::optional<hosting::Duration> until;
-  if (!answers_expected_) until = SettlesAfter();
-  else if (state_ == State::kEscape) until = kEscapeHeldAtMost;
-  if (state_ == State::kSequence && !paused_after_) until = std::min(until.value_or(escape_wait_), escape_wait_);
+  if (!answers_expected_) until = SettlesAfter() - idle_;
+  else if (EscapeFirst()) until = kEscapeHeldAtMost - escape_held_;
+  const hosting::Duration pause = escape_wait_ - idle_;
+  if (state_ == State::kSequence && !paused_after_) until = std::min(until.value_or(pause), pause);
   if (!until) return std::nullopt;
-  return std::max(*until - idle_, hosting::Duration{0});
+  return std::max(*until, hosting::Duration{0});
 }
 
 // A lone ESC, one that only begins a control string, or one inside a string that
@@ -163,6 +181,7 @@ void KeyDecoder::Ground(std::uint8_t byte) {
   if (byte == kEsc) {
     state_ = State::kEscape;
     alt_ = false;
+    escape_held_ = hosting::Duration{0};
   } else if (byte >= 0x80) {
     StartUtf8(byte, false);
   } else {

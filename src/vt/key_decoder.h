@@ -24,9 +24,10 @@ class KeyDecoder {
   // splits a key right after its ESC by more than the wait makes it Escape and the
   // rest typed keys.
   static constexpr hosting::Duration kEscapeWait{15};
-  // While answers are expected a lone ESC waits for them, but no longer than this:
-  // a terminal that answers late, or never, keeps Escape from acting for half a
-  // second at most. An answer cut right after its first ESC by more reads as Escape.
+  // While answers are expected a lone ESC waits for them, but no longer than this
+  // from when it came, whatever came after it: a terminal that answers late, or
+  // never, keeps Escape from acting for half a second at most. An answer cut right
+  // after its first ESC by more reads as Escape.
   static constexpr hosting::Duration kEscapeHeldAtMost{500};
   // How long a sequence that has begun (ESC [, ESC O, a control string with text)
   // waits for its end. No person types such a prefix and no key of the PC's is one,
@@ -103,6 +104,8 @@ class KeyDecoder {
   void Settle();
   void Emit(std::optional<pc::KeyEvent> event);
   bool WaitsOnTime() const;
+  bool EscapeFirst() const;
+  void EscapeFirstActs();
   hosting::Duration SettlesAfter() const;
 
   std::uint8_t erase_;              // 0x08 or 0x7F
@@ -121,6 +124,7 @@ class KeyDecoder {
   char32_t utf8_smallest_ = 0;      // kUtf8: below this the encoding was too long
   bool utf8_alt_ = false;           // kUtf8: an ESC came first
   hosting::Duration idle_{0};       // time since the last byte, up to kSequenceWait
+  hosting::Duration escape_held_{0};  // since the ESC that EscapeFirst() finds, up to kEscapeHeldAtMost
   hosting::Duration escape_wait_ = kEscapeWait;
   bool answers_expected_ = false;   // nothing settles by time
   std::deque<pc::KeyEvent> events_;

@@ -438,9 +438,29 @@ TEST(KeyDecoderTest, WhenTheAnswersAreGivenUpAnEscapeTypedBeforeOneBegunActsAndI
   KeyDecoder decoder;
   decoder.ExpectAnswers(true);
   for (char byte : std::string_view("\x1b\x1b[>4")) decoder.Feed(static_cast<std::uint8_t>(byte));
-  decoder.Tick(5000ms);
+  decoder.Tick(KeyDecoder::kEscapeHeldAtMost - 1ms);
   EXPECT_TRUE(Drain(decoder).empty());
   decoder.AnswersGivenUp();
+  EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{{0x1B, 0x01}}));
+  for (char byte : std::string_view("1;379;0c")) decoder.Feed(static_cast<std::uint8_t>(byte));
+  EXPECT_TRUE(Drain(decoder).empty());
+  EXPECT_EQ(decoder.TakeReply()->kind, Kind::kSecondaryAttributes);
+}
+
+// While answers are still due, the Escape before an answer that has begun acts once
+// it has been held kEscapeHeldAtMost from when it came, what came after it included,
+// and the answer's rest is still no key.
+TEST(KeyDecoderTest, AnEscapeBeforeAnAnswerBegunIsHeldNoLongerThanALoneOne) {
+  KeyDecoder decoder;
+  decoder.ExpectAnswers(true);
+  decoder.Feed(0x1B);
+  decoder.Tick(KeyDecoder::kEscapeHeldAtMost - 100ms);
+  for (char byte : std::string_view("\x1b[>4")) decoder.Feed(static_cast<std::uint8_t>(byte));
+  decoder.Tick(KeyDecoder::kEscapeWait);  // the pause in the sequence, marked
+  EXPECT_EQ(decoder.until_settled(), 100ms - KeyDecoder::kEscapeWait);
+  decoder.Tick(100ms - KeyDecoder::kEscapeWait - 1ms);
+  EXPECT_TRUE(Drain(decoder).empty());
+  decoder.Tick(1ms);
   EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{{0x1B, 0x01}}));
   for (char byte : std::string_view("1;379;0c")) decoder.Feed(static_cast<std::uint8_t>(byte));
   EXPECT_TRUE(Drain(decoder).empty());
