@@ -106,10 +106,16 @@ void KeyDecoder::Tick(hosting::Duration elapsed) {
   if (!answers_expected_) {
     if (idle_ >= SettlesAfter()) Settle();
   } else if (EscapeFirst() && escape_held_ >= kEscapeHeldAtMost) {
-    if (state_ == State::kEscape) {
-      Settle();
-    } else {
+    if (state_ != State::kEscape) {
       EscapeFirstActs();  // what came after it may still be an answer
+    } else if (alt_) {
+      // The first was the Escape key; the second may begin an answer, and is held
+      // from when it came.
+      Emit(BiosEvent(Columns(Key::kEscape), {}));
+      alt_ = false;
+      escape_held_ = idle_;
+    } else {
+      Settle();
     }
   }
 }

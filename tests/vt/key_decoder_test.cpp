@@ -451,6 +451,19 @@ TEST(KeyDecoderTest, WhenTheAnswersAreGivenUpAnEscapeTypedBeforeOneBegunActsAndI
 // it has been held kEscapeHeldAtMost from when it came, what came after it included,
 // and the answer's rest is still no key.
 TEST(KeyDecoderTest, AnEscapeBeforeAnAnswerBegunIsHeldNoLongerThanALoneOne) {
+  {
+    SCOPED_TRACE("the answer cut right after its ESC");
+    KeyDecoder decoder;
+    decoder.ExpectAnswers(true);
+    decoder.Feed(0x1B);
+    decoder.Tick(KeyDecoder::kEscapeHeldAtMost - 100ms);
+    decoder.Feed(0x1B);
+    decoder.Tick(100ms);
+    EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{{0x1B, 0x01}})) << "the first ESC, as Escape";
+    for (char byte : std::string_view("[0n")) decoder.Feed(static_cast<std::uint8_t>(byte));
+    EXPECT_TRUE(Drain(decoder).empty());
+    EXPECT_EQ(decoder.TakeReply()->kind, Kind::kStatusReport);
+  }
   KeyDecoder decoder;
   decoder.ExpectAnswers(true);
   decoder.Feed(0x1B);
