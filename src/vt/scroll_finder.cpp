@@ -1,6 +1,7 @@
 #include "vt/scroll_finder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 
@@ -118,6 +119,20 @@ int ShiftedCost(const Grids& grids, const Scroll& scroll, const RowHashes& hashe
   return cost;
 }
 
+// The background the rows `scroll` brings in take: the one most of their own wanted
+// blanks have, as the caller brings them in.
+int BroughtInBackground(const Grids& grids, const Scroll& scroll) {
+  const int lines = std::min(std::abs(scroll.shift), scroll.bottom - scroll.top + 1);
+  const int first = scroll.shift > 0 ? scroll.bottom - lines + 1 : scroll.top;
+  return CommonestBlank(grids.wanted, first, first + lines - 1, grids.columns).background;
+}
+
+std::uint64_t BlankRowHash(int background, int columns) {
+  std::array<Look, kColumns> blanks;
+  blanks.fill(BlankLook(background));
+  return RowHash(blanks.data(), columns);
+}
+
 // Whether the terminal would show after `scroll` what it shows before it, by the rows'
 // hashes: `blank_row` is that of a row the scroll brings in.
 bool MovesNothing(const Scroll& scroll, const RowHashes& hashes, std::uint64_t blank_row) {
@@ -157,10 +172,6 @@ std::vector<std::optional<Scroll>> ScrollsNear(const Looks& wanted, const Looks&
   // and would scroll whatever region it had.
   if (!changed || changed->top == changed->bottom) return {std::nullopt};
   const RowHashes hashes = HashRows(grids, *changed);
-  const int blank_background = CommonestBlank(grids.wanted, changed->top, changed->bottom, grids.columns).background;
-  std::array<Look, kColumns> blanks;
-  blanks.fill(BlankLook(blank_background));
-  const std::uint64_t blank_row = RowHash(blanks.data(), grids.columns);
   constexpr int kNoLimit = std::numeric_limits<int>::max();
   int cheapest = kNoLimit;
   // What a drawing may cost and still be near the cheapest so far: counting stops there.
@@ -170,7 +181,9 @@ std::vector<std::optional<Scroll>> ScrollsNear(const Looks& wanted, const Looks&
     const int limit = near_cheapest();
     if (limit != kNoLimit && limit <= kScrollCost) break;
     const Scroll scroll{changed->top, changed->bottom, shift};
-    if (MovesNothing(scroll, hashes, blank_row)) continue;  // as rows of blanks moved over rows of blanks
+    const int blank_background = BroughtInBackground(grids, scroll);
+    // As rows of blanks moved over rows of blanks:
+    if (MovesNothing(scroll, hashes, BlankRowHash(blank_background, grids.columns))) continue;
     const int cost = ShiftedCost(grids, scroll, hashes, blank_background, limit == kNoLimit ? kNoLimit : limit - kScrollCost) + kScrollCost;
     if (cost >= limit) continue;
     costed.emplace_back(cost, scroll);

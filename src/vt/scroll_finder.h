@@ -34,9 +34,8 @@ CommonBlank CommonestBlank(const Looks& looks, int top, int bottom, int columns)
 // The scroll within rows 0..rows-1 that leaves the least of columns 0..columns-1 to
 // draw over what `shown` has, where that saves more than the scroll itself sends;
 // nullopt where drawing in place costs as little. The rows a scroll brings in are
-// counted as blanks in the background most wanted blanks of its region have: the
-// caller brings them in in the background most of their own blanks want, as a rule
-// the same. `shown` may hold looks no cell has (the terminal shows something else
+// counted as blanks in the background most of their own wanted blanks have, which
+// is how the caller brings them in. `shown` may hold looks no cell has (the terminal shows something else
 // there): those match nothing. A region spans two rows at least, since a terminal
 // ignores one of a single row.
 std::optional<Scroll> FindScroll(const Looks& wanted, const Looks& shown, int rows, int columns);
