@@ -32,7 +32,6 @@ Conversation::Conversation(const Terminal& terminal, hosting::Instant now)
 // time, so that no wait is over for what was pending before them (a key's sequence,
 // or an answer, that the host read late is still whole).
 void Conversation::Received(std::string_view bytes, hosting::Instant at) {
-  decoder_.Arrived(at - clock_);  // an Escape held for the answers is held no longer for it
   for (const char byte : bytes) decoder_.Feed(static_cast<std::uint8_t>(byte));
   clock_ = std::max(clock_, at);
   TakeReplies(at);

@@ -101,23 +101,11 @@ void KeyDecoder::Feed(std::uint8_t byte) {
 void KeyDecoder::Tick(hosting::Duration elapsed) {
   if (!WaitsOnTime() || elapsed <= hosting::Duration{0}) return;
   idle_ = std::min(idle_ + std::min(elapsed, kSequenceWait), kSequenceWait);
+  if (EscapeFirst()) escape_held_ = std::min(escape_held_ + elapsed, kEscapeHeldAtMost);
   if (state_ == State::kSequence && !paused_after_ && idle_ >= escape_wait_) paused_after_ = sequence_bytes_.size();
-  if (answers_expected_) {
-    Held(elapsed);
-  } else if (idle_ >= SettlesAfter()) {
-    Settle();
-  }
-}
-
-void KeyDecoder::Arrived(hosting::Duration elapsed) {
-  if (answers_expected_ && elapsed > hosting::Duration{0}) Held(elapsed);
-}
-
-// An ESC that may be the Escape key, held for the answers, acts once held long enough.
-void KeyDecoder::Held(hosting::Duration elapsed) {
-  if (!EscapeFirst()) return;
-  escape_held_ = std::min(escape_held_ + elapsed, kEscapeHeldAtMost);
-  if (escape_held_ >= kEscapeHeldAtMost) {
+  if (!answers_expected_) {
+    if (idle_ >= SettlesAfter()) Settle();
+  } else if (EscapeFirst() && escape_held_ >= kEscapeHeldAtMost) {
     if (state_ != State::kEscape) {
       EscapeFirstActs();  // what came after it may still be an answer
     } else if (alt_) {

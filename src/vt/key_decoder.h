@@ -48,10 +48,6 @@ class KeyDecoder {
   // `elapsed` passed with no byte. Once kEscapeWait has passed since the last byte,
   // a pending ESC becomes its key, and after kSequenceWait a cut-off sequence is dropped.
   void Tick(hosting::Duration elapsed);
-  // `elapsed` passed before the bytes about to be fed arrived, of which only the hold
-  // of an ESC for the answers takes note: they may have come earlier and been read
-  // late, and so complete what was pending as if in time.
-  void Arrived(hosting::Duration elapsed);
   // While the terminal's answers to questions are due, nothing settles by time but
   // a lone ESC after kEscapeHeldAtMost: a sequence's beginning may be an answer
   // whose rest is on its way. Whoever asked bounds that wait and says when answers
@@ -109,7 +105,6 @@ class KeyDecoder {
   void Emit(std::optional<pc::KeyEvent> event);
   bool WaitsOnTime() const;
   bool EscapeFirst() const;
-  void Held(hosting::Duration elapsed);
   void EscapeFirstActs();
   hosting::Duration SettlesAfter() const;
 

@@ -464,19 +464,6 @@ TEST(KeyDecoderTest, AnEscapeBeforeAnAnswerBegunIsHeldNoLongerThanALoneOne) {
     EXPECT_TRUE(Drain(decoder).empty());
     EXPECT_EQ(decoder.TakeReply()->kind, Kind::kStatusReport);
   }
-  {
-    SCOPED_TRACE("the time passing only as the answer's pieces arrive");
-    KeyDecoder decoder;
-    decoder.ExpectAnswers(true);
-    decoder.Feed(0x1B);
-    decoder.Arrived(KeyDecoder::kEscapeHeldAtMost - 100ms);
-    decoder.Feed(0x1B);
-    decoder.Arrived(100ms);
-    EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{{0x1B, 0x01}}));
-    for (char byte : std::string_view("[0n")) decoder.Feed(static_cast<std::uint8_t>(byte));
-    EXPECT_TRUE(Drain(decoder).empty());
-    EXPECT_EQ(decoder.TakeReply()->kind, Kind::kStatusReport);
-  }
   KeyDecoder decoder;
   decoder.ExpectAnswers(true);
   decoder.Feed(0x1B);
