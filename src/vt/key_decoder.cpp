@@ -113,7 +113,8 @@ void KeyDecoder::Tick(hosting::Duration elapsed) {
       // from when it came.
       Emit(BiosEvent(Columns(Key::kEscape), {}));
       alt_ = false;
-      escape_held_ = idle_;
+      escape_held_ = std::min(idle_, kEscapeHeldAtMost);
+      if (escape_held_ >= kEscapeHeldAtMost) Settle();
     } else {
       Settle();
     }

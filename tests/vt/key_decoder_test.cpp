@@ -460,6 +460,7 @@ TEST(KeyDecoderTest, AnEscapeBeforeAnAnswerBegunIsHeldNoLongerThanALoneOne) {
     decoder.Feed(0x1B);
     decoder.Tick(100ms);
     EXPECT_EQ(Drain(decoder), (std::vector<KeyEvent>{{0x1B, 0x01}})) << "the first ESC, as Escape";
+    EXPECT_EQ(decoder.until_settled(), KeyDecoder::kEscapeHeldAtMost - 100ms) << "the second, held from when it came";
     for (char byte : std::string_view("[0n")) decoder.Feed(static_cast<std::uint8_t>(byte));
     EXPECT_TRUE(Drain(decoder).empty());
     EXPECT_EQ(decoder.TakeReply()->kind, Kind::kStatusReport);
